@@ -1,0 +1,213 @@
+#include "mainwindow.h"
+#include "pictures.h"
+#include "timescale.h"
+
+using toolkit::Label;
+using toolkit::Picture;
+using toolkit::Shape;
+
+namespace {
+
+constexpr QSize ClientSize(798, 598);
+constexpr int ClockTickMs = 250;
+constexpr int WelcomeTickMs = 1;
+constexpr int OrbitTickMs = 50;
+
+constexpr QColor White(0xff, 0xff, 0xff);
+constexpr QColor Black(0x00, 0x00, 0x00);
+constexpr QColor LabelGrey(0xc0, 0xc0, 0xc0);
+constexpr QColor Body2(0x41, 0x50, 0x63);
+constexpr QColor Body3(0x5e, 0x44, 0x31);
+constexpr QColor Body5(0x40, 0x40, 0x40);
+constexpr QColor SunOutline(0x40, 0x40, 0x00);
+
+QFont clockFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(19); // 14.25 pt
+    font.setBold(true);
+    return font;
+}
+
+template <class T>
+T *named(T *element, const char *name)
+{
+    element->setObjectName(QLatin1String(name));
+    return element;
+}
+
+} // namespace
+
+MainWindow::MainWindow()
+    : Window(QString(), ClientSize, Frame::Single, TaskBar::Entry)
+{
+    setBackground(Black, pictures::load(pictures::main::Skin));
+    setEndsProgramOnClose(true);
+    QWidget *c = client();
+    const QPixmap planet1 = pictures::load(pictures::main::Planet1);
+    const QPixmap planet4 = pictures::load(pictures::main::Planet4);
+    const QFont font = clockFont();
+    auto label = [&](const QRect &r, const char *text, const char *name) {
+        return named(new Label(c, r, QString::fromLatin1(text), font, LabelGrey, Qt::AlignHCenter), name);
+    };
+    auto circle = [&](const QRect &r, const QColor &fill, const char *name) {
+        return named(new Shape(c, r, Shape::Kind::Circle, Black, fill), name);
+    };
+    auto outline = [&](const QRect &r, const char *name) {
+        return named(new Shape(c, r, Shape::Kind::RoundedRectangle, White), name);
+    };
+    auto hotspot = [&](const QRect &r, const char *name) { return named(new Picture(c, r), name); };
+    auto picture = [&](const QRect &r, const QPixmap &p, Picture::Fit fit, const char *name) {
+        auto *element = named(new Picture(c, r, fit), name);
+        element->setPicture(p);
+        return element;
+    };
+
+    // In declaration order. Nothing visible overlaps, so the stacking shows nowhere.
+    Image5 = picture({526, 62, 257, 84}, pictures::load(pictures::main::Image5), Picture::Fit::Natural, "Image5");
+    Image4 = picture({11, 11, 96, 87}, pictures::load(pictures::main::Image4), Picture::Fit::Natural, "Image4");
+    daya = hotspot({733, 315, 55, 16}, "daya");
+    mina = hotspot({733, 296, 55, 16}, "mina");
+    seca = hotspot({733, 277, 55, 16}, "seca");
+    dayb = outline({733, 315, 55, 16}, "dayb");
+    minb = outline({733, 296, 55, 16}, "minb");
+    secb = outline({733, 277, 55, 16}, "secb");
+    secb->hide();
+    year = label({684, 307, 44, 21}, "4000", "year");
+    month = label({640, 307, 33, 21}, "1", "month");
+    day = label({596, 307, 33, 21}, "1", "day");
+    sec = label({689, 278, 33, 21}, "00", "sec");
+    min = label({639, 278, 33, 21}, "00", "min");
+    hrs = label({596, 278, 33, 21}, "0", "hrs");
+    pl4i = picture({630, 561, 24, 25}, planet4, Picture::Fit::Stretch, "pl4i");
+    pl4 = picture({290, 130, 20, 20}, planet4, Picture::Fit::Stretch, "pl4");
+    pl1 = picture({293, 256, 10, 10}, planet1, Picture::Fit::Stretch, "pl1");
+    pl1i = picture({462, 567, 13, 12}, planet1, Picture::Fit::Stretch, "pl1i");
+    Image3 = picture({-1, 517, 95, 82}, pictures::load(pictures::main::Image3), Picture::Fit::Natural, "Image3");
+    pl5i = circle({736, 567, 13, 14}, Body5, "pl5i");
+    pl3i = circle({562, 564, 20, 20}, Body3, "pl3i");
+    pl2i = circle({508, 567, 14, 14}, Body2, "pl2i");
+    Image2 = hotspot({765, 6, 14, 13}, "Image2");
+    pl5 = circle({288, 96, 8, 8}, Body5, "pl5");
+    pl3 = circle({292, 186, 14, 14}, Body3, "pl3");
+    pl2 = circle({293, 224, 10, 10}, Body2, "pl2");
+    Image1 = hotspot({779, 0, 20, 18}, "Image1");
+    sun = named(new Shape(c, {284, 291, 28, 29}, Shape::Kind::Circle, SunOutline), "sun");
+    m_bodies = {pl1, pl2, pl3, pl4, pl5};
+
+    daya->setClickHandler([this] { daya_Click(); });
+    mina->setClickHandler([this] { mina_Click(); });
+    seca->setClickHandler([this] { seca_Click(); });
+    pl4i->setDoubleClickHandler([this] { pl4i_DblClick(); });
+    Image3->setClickHandler([this] { Image3_Click(); });
+    Image2->setClickHandler([this] { Image2_Click(); });
+    Image1->setClickHandler([this] { Image1_Click(); });
+
+    time = new toolkit::Timer(this, ClockTickMs, [this] { time_Timer(); });
+    welcome = new toolkit::Timer(this, WelcomeTickMs, [this] { welcome_Timer(); });
+    Timer1 = new toolkit::Timer(this, OrbitTickMs, [this] { Timer1_Timer(); });
+    time->setObjectName(QStringLiteral("time"));
+    welcome->setObjectName(QStringLiteral("welcome"));
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+
+    setLoadHandler([this] { Form_Load(); });
+}
+
+void MainWindow::Form_Load()
+{
+    initorbits();
+    secb->hide();
+    minb->hide();
+    dayb->show();
+    m_timeScale = TimeScale::Days;
+}
+
+void MainWindow::initorbits()
+{
+    m_orbits = orbit::initialTable();
+}
+
+void MainWindow::Image1_Click()
+{
+    toolkit::endProgram(0);
+}
+
+void MainWindow::Image2_Click()
+{
+    minimize();
+}
+
+void MainWindow::Timer1_Timer()
+{
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        OrbitBody &body = m_orbits[i];
+        orbit::stepCounter(body);
+        const orbit::Offset offset = orbit::offset(body, orbit::phase(body));
+        // The centre is read afresh for every coordinate: moving the sun moves every orbit.
+        const double width = sun->width();
+        const double left = sun->left();
+        m_bodies[i]->setLeft(orbit::placeLeft(width, left, offset.dx));
+        const double height = sun->height();
+        const double top = sun->top();
+        m_bodies[i]->setTop(orbit::placeTop(height, top, offset.dy));
+    }
+}
+
+void MainWindow::time_Timer()
+{
+    calendar::tick(*this, m_timeScale);
+}
+
+void MainWindow::seca_Click()
+{
+    switchTo(TimeScale::Seconds);
+}
+
+void MainWindow::mina_Click()
+{
+    switchTo(TimeScale::Minutes);
+}
+
+void MainWindow::daya_Click()
+{
+    switchTo(TimeScale::Days);
+}
+
+void MainWindow::switchTo(TimeScale scale)
+{
+    calendar::switchScale(m_timeScale, scale, m_orbits, *this);
+    secb->setVisible(scale == TimeScale::Seconds);
+    minb->setVisible(scale == TimeScale::Minutes);
+    dayb->setVisible(scale == TimeScale::Days);
+    m_timeScale = scale;
+}
+
+void MainWindow::welcome_Timer()
+{
+    welcome->setEnabled(false);
+}
+
+void MainWindow::Image3_Click()
+{
+    welcome->setEnabled(true);
+}
+
+void MainWindow::pl4i_DblClick()
+{
+}
+
+void MainWindow::mymsg(const QString &, const QString &)
+{
+}
+
+std::string MainWindow::text(calendar::Field field) const
+{
+    const Label *labels[] = {hrs, min, sec, day, month, year};
+    return labels[int(field)]->text().toStdString();
+}
+
+void MainWindow::setText(calendar::Field field, const std::string &text)
+{
+    Label *labels[] = {hrs, min, sec, day, month, year};
+    labels[int(field)]->setText(QString::fromStdString(text));
+}

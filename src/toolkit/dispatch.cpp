@@ -1,0 +1,42 @@
+#include "dispatch.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace toolkit {
+namespace {
+bool g_ending = false;
+int g_exitCode = 0;
+} // namespace
+
+void endProgram(int code)
+{
+    if (g_ending)
+        return;
+    g_ending = true;
+    g_exitCode = code;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    QCoreApplication::exit(code); // leaves every running event loop, nested ones included
+}
+
+bool isEnding()
+{
+    return g_ending;
+}
+
+int exitCode()
+{
+    return g_exitCode;
+}
+
+void reportRunTimeError(const char *what)
+{
+    std::fprintf(stderr, "orrery: run-time error: %s\n", what);
+    std::fflush(stderr);
+    endProgram(1);
+}
+
+} // namespace toolkit

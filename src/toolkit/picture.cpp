@@ -1,0 +1,41 @@
+#include "picture.h"
+
+#include <QPainter>
+
+namespace toolkit {
+
+Picture::Picture(QWidget *parent, const QRect &rect, Fit fit) : Element(parent, rect), m_fit(fit)
+{
+}
+
+void Picture::setPicture(const QPixmap &picture)
+{
+    if (picture.cacheKey() == m_picture.cacheKey())
+        return;
+    m_picture = picture;
+    rescale();
+    update();
+}
+
+void Picture::rescale()
+{
+    if (m_fit == Fit::Stretch && !m_picture.isNull() && m_picture.size() != size())
+        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    else
+        m_scaled = m_picture;
+}
+
+void Picture::resizeEvent(QResizeEvent *)
+{
+    rescale();
+}
+
+void Picture::paintEvent(QPaintEvent *)
+{
+    if (m_scaled.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_scaled);
+}
+
+} // namespace toolkit

@@ -1,0 +1,186 @@
+#include "window.h"
+#include "dispatch.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace toolkit {
+
+namespace {
+constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
+}
+
+// The client area paints the window's background and takes the presses no element takes.
+class ClientArea : public QWidget
+{
+public:
+    explicit ClientArea(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+    QColor colour = Qt::black;
+    QPixmap picture;
+    std::function<void()> mouseDown;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QRect dirty = event->rect();
+        painter.fillRect(dirty, colour);
+        if (!picture.isNull())
+            painter.drawPixmap(dirty, picture, dirty); // unscaled, from the top-left corner
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (mouseDown)
+            dispatch(mouseDown);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
+};
+
+Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar)
+    : QWidget(nullptr,
+              Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Tool)),
+      m_client(new ClientArea(this)), m_frame(frame)
+{
+    setWindowTitle(title);
+    const int border = frame == Frame::Single ? 1 : 0;
+    setFixedSize(clientSize + QSize(2 * border, 2 * border));
+    m_client->setGeometry(QRect(QPoint(border, border), clientSize));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Window::~Window() = default;
+
+QWidget *Window::client() const
+{
+    return m_client;
+}
+
+void Window::setBackground(const QColor &colour, const QPixmap &picture)
+{
+    m_client->colour = colour;
+    m_client->picture = picture;
+    m_client->update();
+}
+
+void Window::setMouseDownHandler(std::function<void()> handler)
+{
+    m_client->mouseDown = std::move(handler);
+}
+
+void Window::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (m_load)
+        m_load();
+}
+
+void Window::show()
+{
+    ensureLoaded();
+    if (!m_placed) {
+        m_placed = true;
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        if (screen)
+            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    QWidget::show();
+    raise();
+    activateWindow();
+}
+
+void Window::showModal()
+{
+    QPointer<Window> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self)
+        m_modalLoop = nullptr;
+    if (isEnding())
+        throw ProgramEnd{};
+}
+
+void Window::hide()
+{
+    QWidget::hide();
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void Window::minimize()
+{
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+void Window::beginDrag()
+{
+    QWindow *handle = windowHandle();
+    if (handle && handle->startSystemMove()) {
+        // The window manager now owns the pointer, and the release may never reach
+        // us: end the press here so that the next click lands where it is aimed.
+        Qt::MouseButton button = Qt::LeftButton;
+        for (Qt::MouseButton held : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+            if (QGuiApplication::mouseButtons() & held) {
+                button = held;
+                break;
+            }
+        }
+        const QPointF global = QCursor::pos();
+        QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, handle->mapFromGlobal(global),
+                                                            global, button, Qt::NoButton, Qt::NoModifier));
+        return;
+    }
+    // Without a window-manager move, the window follows the pointer until the button is released.
+    m_dragging = true;
+    m_dragOffset = QCursor::pos() - pos();
+    qApp->installEventFilter(this);
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_dragging) {
+        if (event->type() == QEvent::MouseMove) {
+            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
+        } else if (event->type() == QEvent::MouseButtonRelease
+                   && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+            m_dragging = false;
+            qApp->removeEventFilter(this);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::paintEvent(QPaintEvent *)
+{
+    if (m_frame == Frame::None)
+        return;
+    QPainter painter(this);
+    painter.setPen(FrameColour);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+// A close by the window manager's own means: the main window ends the program,
+// any other window is dismissed as its own controls would.
+void Window::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    if (m_endsProgramOnClose)
+        endProgram(0);
+    else
+        hide();
+}
+
+} // namespace toolkit

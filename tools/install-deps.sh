@@ -1,0 +1,26 @@
+#!/bin/bash
+# Installs, with apt-get, whatever of the build, run and test dependencies is missing.
+set -euo pipefail
+
+packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
+    libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
+    fonts-liberation                           # Arial's metrics
+    xvfb openbox xdotool x11-utils imagemagick # the real-window tests, screenshots and benchmark
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || { echo "install-deps: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+    sudo=(sudo)
+fi
+echo "install-deps: installing ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
