@@ -113,6 +113,8 @@ MainWindow::MainWindow()
     setLoadHandler([this] { Form_Load(); });
 }
 
+MainWindow::~MainWindow() = default;
+
 void MainWindow::Form_Load()
 {
     initorbits();
@@ -194,10 +196,18 @@ void MainWindow::Image3_Click()
 
 void MainWindow::pl4i_DblClick()
 {
+    if (!m_zoom)
+        m_zoom = std::make_unique<CloseUpWindow>();
+    m_zoom->showModal();
 }
 
-void MainWindow::mymsg(const QString &, const QString &)
+void MainWindow::mymsg(const QString &caption, const QString &text)
 {
+    if (!m_msg)
+        m_msg = std::make_unique<MessageWindow>();
+    m_msg->txt()->setText(text);
+    m_msg->cpt()->setText(caption);
+    m_msg->showModal();
 }
 
 std::string MainWindow::text(calendar::Field field) const

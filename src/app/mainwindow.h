@@ -2,16 +2,20 @@
 // The main window: the porthole with its five circling bodies, the calendar clock,
 // the time-scale buttons, and the ways into the message and close-up windows.
 #include "clock.h"
+#include "closeupwindow.h"
+#include "messagewindow.h"
 #include "orbit.h"
 #include "toolkit.h"
 
 #include <array>
+#include <memory>
 
 class MainWindow : public toolkit::Window, private calendar::ClockFields
 {
     Q_OBJECT
 public:
     MainWindow();
+    ~MainWindow() override;
 
     // Shows the message window modally; returns once it has been hidden.
     void mymsg(const QString &caption, const QString &text);
@@ -52,6 +56,10 @@ private:
     toolkit::Shape *sun;
 
     toolkit::Timer *time, *welcome, *Timer1;
+
+    // The secondary windows, each made on first use and kept, hidden, until the end.
+    std::unique_ptr<MessageWindow> m_msg;
+    std::unique_ptr<CloseUpWindow> m_zoom;
 
     std::array<toolkit::Element *, 5> m_bodies; // pl1 to pl5, in orbit order
     OrbitTable m_orbits;

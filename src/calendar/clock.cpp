@@ -56,7 +56,7 @@ bool exceeds(std::string_view digits, unsigned limit)
     requireDecimal(digits);
     const std::string_view significant = withoutLeadingZeros(digits);
     constexpr std::size_t limitDigits = std::numeric_limits<unsigned>::digits10 + 1;
-    if (significant.size() > 40)
+    if (significant.size() > limitDigits)
         return true;
     std::uint64_t value = 0;
     for (const char c : significant)

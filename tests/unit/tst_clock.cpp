@@ -177,12 +177,11 @@ void TestClock::cadence()
 void TestClock::minutesFromSevenPastDropTheSurplus()
 {
     ArrayClock clock(u"0 07 00 / 1 1 4000"_qs);
-    const QStringList expected = {u"0 17 00 / 1 1 4000"_qs, u"0 27 00 / 1 1 4000"_qs, u"0 37 00 / 1 1 4000"_qs,
-                                  u"0 47 00 / 1 1 4000"_qs, u"0 57 00 / 1 1 4000"_qs, u"01 00 00 / 1 1 4000"_qs,
-                                  u"01 10 00 / 1 1 4000"_qs};
-    for (const QString &shown : expected) {
+    const QStringList times = {u"0 17 00"_qs, u"0 27 00"_qs, u"0 37 00"_qs, u"0 47 00"_qs,
+                               u"0 57 00"_qs, u"01 00 00"_qs, u"01 10 00"_qs};
+    for (const QString &time : times) {
         calendar::tick(clock, TimeScale::Minutes);
-        QCOMPARE(clock.shown(), shown);
+        QCOMPARE(clock.shown(), time + u" / 1 1 4000"_qs);
     }
 }
 
@@ -266,7 +265,8 @@ void TestClock::advancedWritesPlainDigits_data()
     QTest::newRow("0 + 0") << "0" << 0u << "0";
     QTest::newRow("000 + 0") << "000" << 0u << "0";
     QTest::newRow("007 + 0") << "007" << 0u << "7";
-    QTest::newRow("30 digits + 1") << "123456789012345678901234567899" << 1u << "123456789012345678901234567900";
+    QTest::newRow("30 digits + 1") << "123456789012345678901234567899" << 1u
+                                   << "123456789012345678901234567900";
     QTest::newRow("30 nines + 1") << QString(30, u'9') << 1u << u"1"_qs + QString(30, u'0');
     QTest::newRow("largest n") << "4294967295" << 4294967295u << "8589934590";
     QTest::newRow("largest n to a short text") << "0999" << 4294967295u << "4294968294";

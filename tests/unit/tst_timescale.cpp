@@ -12,7 +12,8 @@ namespace {
 
 using calendar::Field;
 
-// The six clock fields in an array, written and read as "hrs min sec / day month year"; keeps a log of writes.
+// The six clock fields in an array, written and read as "hrs min sec / day month year".
+// It logs every write, since a reset to the text a field already holds is otherwise invisible.
 class RecordingClock : public calendar::ClockFields {
 public:
     explicit RecordingClock(const QString &shown)
@@ -296,8 +297,9 @@ void TestTimeScale::clockAfterSwitch_data()
     QTest::newRow("mina from seconds resets only the seconds")
         << TimeScale::Seconds << TimeScale::Minutes << "0 07 20 / 1 1 4000" << seconds
         << QStringList{u"0 07 00 / 1 1 4000"_qs, u"0 17 00 / 1 1 4000"_qs, u"0 27 00 / 1 1 4000"_qs};
-    QTest::newRow("mina from days") << TimeScale::Days << TimeScale::Minutes << "0 00 00 / 5 1 4000" << seconds
-                                    << QStringList{u"0 00 00 / 5 1 4000"_qs, u"0 10 00 / 5 1 4000"_qs};
+    QTest::newRow("mina from days")
+        << TimeScale::Days << TimeScale::Minutes << "0 00 00 / 5 1 4000" << seconds
+        << QStringList{u"0 00 00 / 5 1 4000"_qs, u"0 10 00 / 5 1 4000"_qs};
     QTest::newRow("mina from minutes still writes")
         << TimeScale::Minutes << TimeScale::Minutes << "05 30 00 / 1 1 4000" << seconds
         << QStringList{u"05 30 00 / 1 1 4000"_qs, u"05 40 00 / 1 1 4000"_qs};

@@ -1,0 +1,102 @@
+#include "closeupwindow.h"
+#include "pictures.h"
+
+using toolkit::Picture;
+using toolkit::Shape;
+
+namespace {
+
+constexpr QSize ClientSize(798, 598);
+constexpr int PlanetTickMs = 80;
+constexpr QColor Black(0x00, 0x00, 0x00);
+
+// The surface strip's columns c(0) to c(13): panel left and shading level (percent).
+struct Column {
+    int left;
+    int level;
+};
+constexpr Column Columns[14] = {{0, 75},   {50, 75},  {100, 75}, {150, 75}, {200, 50}, {250, 25}, {300, 0},
+                                {350, 0},  {400, 0},  {448, 0},  {499, 0},  {548, 25}, {598, 50}, {648, 75}};
+
+} // namespace
+
+CloseUpWindow::CloseUpWindow() : Window(QString(), ClientSize, Frame::Single, TaskBar::Entry)
+{
+    setBackground(Black, pictures::load(pictures::zoom::Background));
+    QWidget *c = client();
+    auto element = [](Picture *picture, const char *name) {
+        picture->setObjectName(QLatin1String(name));
+        return picture;
+    };
+    auto circle = [&](const QRect &r, const QColor &fill, const char *name) {
+        auto *shape = new Shape(c, r, Shape::Kind::Circle, Black, fill);
+        shape->setObjectName(QLatin1String(name));
+    };
+
+    // Bottom of the stack first: a later sibling lies over an earlier one.
+    Image1 = element(new Picture(c, {779, 0, 20, 18}), "Image1");
+    Image2 = element(new Picture(c, {765, 6, 14, 13}), "Image2");
+    circle({508, 567, 14, 14}, QColor(0x41, 0x50, 0x63), "pl2i");
+    circle({562, 564, 20, 20}, QColor(0x5e, 0x44, 0x31), "pl3i");
+    circle({736, 567, 13, 14}, QColor(0x40, 0x40, 0x40), "pl5i");
+    pl1i = element(new Picture(c, {462, 567, 13, 12}, Picture::Fit::Stretch), "pl1i");
+    pl1i->setPicture(pictures::load(pictures::main::Planet1));
+    pl4i = element(new Picture(c, {630, 561, 24, 25}, Picture::Fit::Stretch), "pl4i");
+    pl4i->setPicture(pictures::load(pictures::main::Planet4));
+    anim = element(new Picture(c, {27, 391, 240, 180}), "anim");
+    const char *planetHolders[] = {"i1", "i2", "i3", "i4"};
+    for (size_t n = 0; n < m_frames.size(); ++n) {
+        m_frames[n] = element(new Picture(c, {0, 0, 240, 180}), planetHolders[n]);
+        m_frames[n]->setPicture(pictures::load(pictures::zoom::Frames[n]));
+        m_frames[n]->hide();
+    }
+    // d1 to d4 hold the 75, 50, 25 and 0 percent levels; the columns show the same pictures.
+    std::array<QPixmap, 4> shades; // by level / 25
+    const char *shadeHolders[] = {"d1", "d2", "d3", "d4"};
+    for (int n = 0; n < 4; ++n) {
+        const int level = 3 - n;
+        shades[size_t(level)] = pictures::load(pictures::zoom::Shade[level]);
+        Picture *holder = element(new Picture(c, {0, 0, 50, 250}), shadeHolders[n]);
+        holder->setPicture(shades[size_t(level)]);
+        holder->hide();
+    }
+    auto *Picture1 = new toolkit::Panel(c, {51, 77, 698, 250}, pictures::load(pictures::zoom::Surface));
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    for (size_t n = 0; n < std::size(Columns); ++n) {
+        const QString name = QStringLiteral("c(%1)").arg(n);
+        auto *column = new Picture(Picture1, {Columns[n].left, 0, 50, 250});
+        column->setObjectName(name);
+        column->setPicture(shades[size_t(Columns[n].level / 25)]);
+    }
+
+    pl4i->setDoubleClickHandler([this] { pl4i_DblClick(); });
+    Image2->setClickHandler([this] { Image2_Click(); });
+    Image1->setClickHandler([this] { Image1_Click(); });
+
+    Timer1 = new toolkit::Timer(this, PlanetTickMs, [this] { Timer1_Timer(); });
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+void CloseUpWindow::Timer1_Timer()
+{
+    ++m_frame;
+    if (m_frame >= 1 && m_frame <= 4)
+        anim->setPicture(m_frames[m_frame - 1]->picture());
+    if (m_frame == 4)
+        m_frame = 0;
+}
+
+void CloseUpWindow::pl4i_DblClick()
+{
+    hide();
+}
+
+void CloseUpWindow::Image2_Click()
+{
+    minimize();
+}
+
+void CloseUpWindow::Image1_Click()
+{
+    toolkit::endProgram(0);
+}

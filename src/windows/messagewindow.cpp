@@ -1,0 +1,85 @@
+#include "messagewindow.h"
+#include "pictures.h"
+
+using toolkit::Label;
+using toolkit::Picture;
+
+namespace {
+
+constexpr QSize ClientSize(300, 100);
+constexpr int SignTickMs = 100;
+constexpr QColor TextGrey(0xc0, 0xc0, 0xc0);
+
+QFont messageFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11); // 8.25 pt
+    return font;
+}
+
+} // namespace
+
+MessageWindow::MessageWindow() : Window(QStringLiteral("Form2"), ClientSize, Frame::None, TaskBar::NoEntry)
+{
+    setBackground(Qt::black, pictures::load(pictures::msg::Background));
+    QWidget *c = client();
+    const QFont font = messageFont();
+    auto hotspot = [&](const QRect &r, const char *name) {
+        auto *element = new Picture(c, r);
+        element->setObjectName(QLatin1String(name));
+        return element;
+    };
+
+    // Bottom of the stack first: a later sibling lies over an earlier one.
+    i = hotspot({0, 0, 70, 100}, "i");
+    const char *holders[] = {"p1", "p2", "p3", "p4"};
+    for (size_t n = 0; n < m_frames.size(); ++n) {
+        m_frames[n] = hotspot({0, 0, 70, 100}, holders[n]);
+        m_frames[n]->setPicture(pictures::load(pictures::msg::Frames[n]));
+        m_frames[n]->hide();
+    }
+    Image1 = hotspot({284, 2, 16, 14}, "Image1");
+    Image2 = hotspot({93, 76, 110, 21}, "Image2");
+    m_cpt = new Label(c, {15, 2, 270, 13}, QStringLiteral("cpt"), font, TextGrey, Qt::AlignHCenter);
+    m_cpt->setObjectName(QStringLiteral("cpt"));
+    m_txt = new Label(c, {71, 20, 221, 55}, QStringLiteral("txt"), font, TextGrey, Qt::AlignLeft);
+    m_txt->setObjectName(QStringLiteral("txt"));
+    Image3 = hotspot({0, 0, 285, 21}, "Image3");
+
+    Image1->setClickHandler([this] { Image1_Click(); });
+    Image2->setClickHandler([this] { Image2_Click(); });
+    Image3->setMouseDownHandler([this] { Image3_MouseDown(); });
+    setMouseDownHandler([this] { Form_MouseDown(); });
+
+    p = new toolkit::Timer(this, SignTickMs, [this] { p_Timer(); });
+    p->setObjectName(QStringLiteral("p"));
+}
+
+void MessageWindow::Form_MouseDown()
+{
+    beginDrag();
+}
+
+void MessageWindow::Image3_MouseDown()
+{
+    beginDrag();
+}
+
+void MessageWindow::Image1_Click()
+{
+    hide();
+}
+
+void MessageWindow::Image2_Click()
+{
+    hide();
+}
+
+void MessageWindow::p_Timer()
+{
+    ++m_frame;
+    if (m_frame >= 1 && m_frame <= 4)
+        i->setPicture(m_frames[m_frame - 1]->picture());
+    if (m_frame == 4)
+        m_frame = 0;
+}
