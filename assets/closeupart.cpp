@@ -9,9 +9,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -142,7 +142,9 @@ QImage drawSurface()
 
     art::Rng rng(5151);
     auto addCrater = [&](double cx, double cy, double r) {
-        const double depth = r * 0.42, rim = r * 0.13;
+        // Old craters are shallow with worn rims, young ones deep and sharp.
+        const double age = rng.uniform(0, 1);
+        const double depth = r * (0.46 - 0.26 * age), rim = r * (0.15 - 0.09 * age);
         const int reach = int(std::ceil(r * 2.0));
         for (int y = std::max(0, int(cy) - reach); y <= std::min(H - 1, int(cy) + reach); ++y) {
             for (int x = std::max(0, int(cx) - reach); x <= std::min(W - 1, int(cx) + reach); ++x) {
@@ -483,10 +485,14 @@ QImage drawBackground()
         art::drawRivet(p, QPointF(x, 66), 2.4);
         art::drawRivet(p, QPointF(x, 338), 2.4);
     }
+    // The emblems' shadows stay off the field, so that it stays flat grey.
+    p.save();
+    p.setClipRegion(QRegion(0, 0, 800, 600) - QRegion(field.toRect()));
     drawEmblem(p, QPointF(400, 60), 16, 9104);
     drawEmblem(p, QPointF(400, 343), 16, 9105);
     drawEmblem(p, QPointF(33, 202), 16, 9106);
     drawEmblem(p, QPointF(766, 202), 16, 9107);
+    p.restore();
 
     // The animation box at the bottom left.
     const QRectF boxOuter(12, 375, 269, 212), box(26, 389, 241, 184);
@@ -523,7 +529,7 @@ QImage drawBackground()
 
 void art::drawCloseUpPictures(const QString &dir)
 {
-    saveJpeg(drawBackground(), dir + "/zoom/background.jpg", JpegQuality);
+    saveJpeg(drawBackground(), dir + "/zoom/background.jpg", 96);
     saveJpeg(drawSurface(), dir + "/zoom/surface.jpg", JpegQuality);
 
     const QImage sky = drawSky(7301);

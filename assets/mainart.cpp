@@ -4,8 +4,6 @@
 #include "imagewriter.h"
 #include "painting.h"
 
-#include <QConicalGradient>
-#include <QFont>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -17,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <tuple>
+#include <vector>
 
 using namespace art;
 
@@ -31,7 +31,7 @@ const QPointF SunCentre(295, 303);
 constexpr double OpeningRadius = 226;
 constexpr double RingRadius = 256;       // outer edge of the metal ring
 
-// Places the program relies on (left, top, width, height; the glyph boxes inclusive).
+// Places the window relies on: hotspots, labels and pictures lie over these (left, top, width, height).
 const QRect MinimiseGlyph(766, 6, 12, 12);
 const QRect CloseGlyph(779, 6, 12, 12);
 const QRectF TopBar(123, 3, 677, 28);
@@ -124,103 +124,133 @@ void drawOpening(QPainter &p)
     QPainterPath glint;
     glint.addEllipse(PortholeCentre, OpeningRadius - 8, OpeningRadius - 8);
     QPainterPath cut;
-    cut.addEllipse(PortholeCentre + QPointF(9, 11), OpeningRadius - 8, OpeningRadius - 8);
+    cut.addEllipse(PortholeCentre + QPointF(5, 6), OpeningRadius - 8, OpeningRadius - 8);
     glint = glint.subtracted(cut);
     QLinearGradient fade(PortholeCentre + QPointF(-160, -160), PortholeCentre);
-    fade.setColorAt(0, QColor(200, 220, 255, 34));
+    fade.setColorAt(0, QColor(200, 220, 255, 22));
     fade.setColorAt(1, QColor(200, 220, 255, 0));
     p.setRenderHint(QPainter::Antialiasing);
     p.fillPath(glint, fade);
     p.restore();
 }
 
-// The thick turned ring: lathe marks, a light sweep, bevels, a groove and bolts.
+// Height of the ring's turned profile above the panel at distance r from the centre, px.
+double ringProfile(double r)
+{
+    if (r < 233)
+        return 7 * std::sin((r - OpeningRadius) / 7 * M_PI / 2);   // rounded lip into the opening
+    if (r > 250)
+        return 7 * std::cos((r - 250) / (RingRadius - 250) * M_PI / 2);
+    if (r > 237 && r < 241)
+        return 7 - 1.6 * std::sin((r - 237) / 4 * M_PI);           // a turned groove
+    return 7;
+}
+
+// The thick turned ring, lit per pixel from its profile: lathe marks, sheen, bevelled lips.
+QImage drawRingImage(QPoint &origin)
+{
+    const int size = int(2 * RingRadius) + 4;
+    origin = (PortholeCentre - QPointF(size / 2.0, size / 2.0)).toPoint();
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+
+    // Lathe marks: a fixed random brightness per quarter pixel of radius.
+    Rng rng(0x71e6);
+    std::vector<double> lathe(int(RingRadius * 4) + 8);
+    double run = 0;
+    for (double &v : lathe) {
+        run = run * 0.6 + rng.normal() * 0.4;
+        v = 1 + 0.05 * run;
+    }
+    const double lx = -0.45, ly = -0.6, lz = 0.66;
+    const double ln = std::sqrt(lx * lx + ly * ly + lz * lz);
+    const double hx = lx / ln, hy = ly / ln, hz = lz / ln + 1;
+    const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
+    const double lightAngle = std::atan2(ly, lx);
+    const QColor albedo(132, 123, 106);
+    constexpr int Samples = 3;
+    for (int y = 0; y < size; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            double r = 0, g = 0, b = 0;
+            int inside = 0;
+            for (int sy = 0; sy < Samples; ++sy) {
+                for (int sx = 0; sx < Samples; ++sx) {
+                    const double dx = origin.x() + x + (sx + 0.5) / Samples - PortholeCentre.x();
+                    const double dy = origin.y() + y + (sy + 0.5) / Samples - PortholeCentre.y();
+                    const double d = std::hypot(dx, dy);
+                    if (d < OpeningRadius || d > RingRadius)
+                        continue;
+                    ++inside;
+                    const double slope = (ringProfile(std::min(d + 0.1, RingRadius)) -
+                                          ringProfile(std::max(d - 0.1, OpeningRadius))) / 0.2;
+                    double nx = -slope * dx / d, ny = -slope * dy / d, nz = 1;
+                    const double nn = std::sqrt(nx * nx + ny * ny + nz * nz);
+                    nx /= nn, ny /= nn, nz /= nn;
+                    const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ln);
+                    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 28);
+                    // Turned metal throws bright streaks along the radius that points at the light.
+                    const double aniso = std::pow(std::abs(std::cos(std::atan2(dy, dx) - lightAngle)), 10);
+                    const double marks = lathe[std::size_t(d * 4)];
+                    const double shade = (0.16 + 0.8 * diffuse + 0.22 * aniso) * marks;
+                    r += albedo.red() * shade + 190 * spec;
+                    g += albedo.green() * shade + 182 * spec;
+                    b += albedo.blue() * shade + 165 * spec;
+                }
+            }
+            if (!inside)
+                continue;
+            const double cover = double(inside) / (Samples * Samples);
+            auto channel = [&](double sum) { return std::clamp(int(sum / inside * cover), 0, 255); };
+            row[x] = qRgba(channel(r), channel(g), channel(b), std::clamp(int(std::lround(cover * 255)), 0, 255));
+        }
+    }
+    return img;
+}
+
 void drawRing(QPainter &p)
 {
+    QPoint origin;
+    const QImage ring = drawRingImage(origin);
+    p.drawImage(origin, ring);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath ring = disc(PortholeCentre, RingRadius).subtracted(disc(PortholeCentre, OpeningRadius));
-    QLinearGradient body(PortholeCentre + QPointF(-RingRadius, -RingRadius), PortholeCentre + QPointF(RingRadius, RingRadius));
-    body.setColorAt(0, QColor(150, 142, 124));
-    body.setColorAt(0.5, QColor(100, 94, 82));
-    body.setColorAt(1, QColor(54, 51, 45));
-    p.fillPath(ring, body);
-
-    p.setClipPath(ring);
-    // Anisotropic sheen of turned metal: bright wedges across the diagonal.
-    QConicalGradient sweep(PortholeCentre, 135);
-    const std::array<std::pair<double, int>, 9> stops = {
-        {{0, 60}, {0.06, 0}, {0.2, 0}, {0.25, 26}, {0.3, 0}, {0.44, 0}, {0.5, 40}, {0.56, 0}, {1, 60}}};
-    for (auto [at, alpha] : stops)
-        sweep.setColorAt(at, QColor(255, 248, 228, alpha));
-    p.fillPath(ring, sweep);
-    Rng rng(0x71e6);
-    for (double r = OpeningRadius + 1; r < RingRadius; r += 1.0) {
-        const int a = rng.integer(0, 26);
-        p.setPen(QPen(rng.chance(0.5) ? QColor(255, 245, 225, a) : QColor(0, 0, 0, a), 0.7));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(PortholeCentre, r, r);
-    }
-    addNoise(p, ring.boundingRect(), 0x71e7, 0.25);
-    p.setClipping(false);
-
-    const QColor base(104, 98, 86);
-    drawBevelBand(p, circle(PortholeCentre, OpeningRadius + 7), circle(PortholeCentre, OpeningRadius), base);
-    drawBevelBand(p, circle(PortholeCentre, RingRadius - 6), circle(PortholeCentre, RingRadius), base);
-    // A groove between the two flats.
-    drawBevelBand(p, circle(PortholeCentre, 236.5), circle(PortholeCentre, 235), base);
-    drawBevelBand(p, circle(PortholeCentre, 233.5), circle(PortholeCentre, 235), base);
-
+    p.setClipPath(disc(PortholeCentre, RingRadius).subtracted(disc(PortholeCentre, OpeningRadius)));
+    addNoise(p, QRectF(origin, ring.size()), 0x71e7, 0.12);
+    p.restore();
     for (int i = 0; i < 24; ++i) {
         const double angle = 2 * M_PI * (i + 0.5) / 24;
         const double toFitting = std::fmod(angle + M_PI / 4, M_PI / 2) - M_PI / 4;
         if (std::abs(toFitting) < 0.2)
             continue;
-        drawHexBolt(p, PolarFrame(PortholeCentre, angle).at(0, 243), 3.6, 0xb017 + i);
+        drawHexBolt(p, PolarFrame(PortholeCentre, angle).at(0, 245.5), 4.0, 0xb017 + i);
     }
-    p.restore();
 }
 
-// A fitting: a clamp block over the ring with three blades fanning outwards.
+// A fitting: a round boss on the ring carrying three tapered blades, one pointing outwards.
 void drawFitting(QPainter &p, double angle, quint32 seed)
 {
     const PolarFrame f(PortholeCentre, angle);
-    const QPolygonF block = f.polygon({{-19, 221}, {19, 221}, {16, 259}, {-16, 259}});
-    QPainterPath blockPath;
-    blockPath.addPolygon(block);
-    drawShadow(p, blockPath, QPointF(3, 4), 3, 210);
-
-    struct Blade {
-        double tilt, length;
-    };
-    const Blade blades[] = {{-0.62, 22}, {0.62, 22}, {0, 28}};
-    const double hub = 242;
-    QList<QPolygonF> bladePolys;
-    for (const Blade &b : blades) {
-        const double s = std::sin(b.tilt), c = std::cos(b.tilt);
-        auto local = [&](double u, double v) { return QPointF(u * c + v * s, -u * s + v * c + hub); };
-        bladePolys << f.polygon({local(-3.6, 0), local(3.6, 0), local(2.2, b.length), local(-2.2, b.length)});
+    constexpr double Hub = 241;    // distance of the boss from the porthole centre, px
+    const QPointF hub = f.at(0, Hub);
+    QList<QPolygonF> blades;
+    for (int i = 0; i < 3; ++i) {
+        const double a = 2 * M_PI * i / 3;
+        const double s = std::sin(a), c = std::cos(a);
+        const double length = i == 0 ? 27 : 22;
+        auto local = [&](double u, double v) { return QPointF(u * c + v * s, -u * s + v * c + Hub); };
+        blades << f.polygon({local(-5, 0), local(5, 0), local(2.8, length), local(-2.8, length)});
     }
-    for (const QPolygonF &poly : bladePolys) {
-        QPainterPath path;
-        path.addPolygon(poly);
-        drawShadow(p, path, QPointF(3, 4), 2, 200);
-    }
-    drawMetalPlate(p, block, seed, 2.5, QColor(96, 91, 80));
-    // Two slots cut across the block.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    for (double v : {226.0, 254.0}) {
-        const QPolygonF slot = f.polygon({{-11, v - 1}, {11, v - 1}, {11, v + 1}, {-11, v + 1}});
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(10, 10, 10));
-        p.drawPolygon(slot);
-    }
-    p.restore();
+    const QPolygonF boss = circle(hub, 11, 48);
+    QPainterPath shadow;
+    shadow.addPolygon(boss);
+    for (const QPolygonF &blade : blades)
+        shadow.addPolygon(blade);
+    drawShadow(p, shadow.simplified(), QPointF(3, 4), 3, 220);
+    drawMetalPlate(p, boss, seed, 3, QColor(70, 66, 58));
     quint32 n = seed;
-    for (const QPolygonF &poly : bladePolys)
-        drawMetalPlate(p, poly, ++n, 1.6, QColor(124, 117, 102));
-    drawHexBolt(p, f.at(0, hub), 5.5, seed + 9);
+    for (const QPolygonF &blade : blades)
+        drawMetalPlate(p, blade, ++n, 2, QColor(128, 120, 104));
+    drawHexBolt(p, hub, 5.5, seed + 9);
 }
 
 void drawPorthole(QPainter &p)
@@ -285,19 +315,16 @@ void drawTopLeftPlate(QPainter &p)
     }
     drawRivet(p, QPointF(110, 108), 2.3);
     drawRivet(p, QPointF(70, 143), 2.3);
-    drawRivet(p, QPointF(110, 10), 0.01);
 }
 
 void drawTopBar(QPainter &p)
 {
     drawPlateWithShadow(p, QPolygonF(TopBar), 0x7ba2, 2.5);
     // Engraved grooves along the bar, stopping short of the glyphs.
-    p.save();
     for (double y : {9.0, 24.0}) {
         p.fillRect(QRectF(140, y, 600, 1), QColor(30, 28, 25, 200));
         p.fillRect(QRectF(140, y + 1, 600, 1), QColor(170, 162, 146, 90));
     }
-    p.restore();
     for (double x = 131; x < 760; x += 122)
         drawRivet(p, QPointF(x, 16.5), 2.6);
     drawRecessedBox(p, QRectF(762, 3, 36, 18), 1.5, QColor(12, 12, 14));
@@ -316,7 +343,7 @@ void drawDisplay(QPainter &p)
         drawRivet(p, c, 2.2);
     // Darker machinery below, sunk into the panel.
     fillMachinery(p, DisplayUnderside, 0x0d5e, 0.7);
-    drawRecessedBox(p, DisplayUnderside.adjusted(0, 0, 0, 0), 2, QColor(0, 0, 0, 0));
+    drawRecessedBox(p, DisplayUnderside, 2, Qt::transparent);
 }
 
 void drawClockBox(QPainter &p, const QRectF &box)
@@ -337,12 +364,12 @@ void drawSeparatorDot(QPainter &p, QPointF centre)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(14, 14, 14));
-    p.drawEllipse(centre, 2.2, 2.2);
-    QRadialGradient g(centre + QPointF(-0.4, -0.5), 1.8);
+    p.drawEllipse(centre, 2.4, 2.4);
+    QRadialGradient g(centre + QPointF(-0.4, -0.5), 2.0);
     g.setColorAt(0, QColor(230, 230, 230));
     g.setColorAt(1, QColor(130, 130, 130));
     p.setBrush(g);
-    p.drawEllipse(centre, 1.5, 1.5);
+    p.drawEllipse(centre, 1.7, 1.7);
     p.restore();
 }
 
@@ -367,6 +394,17 @@ void drawClockPanel(QPainter &p)
 void drawBottomPlate(QPainter &p)
 {
     drawPlateWithShadow(p, BottomPlate, 0xb07e, 3.5);
+    QPainterPath clip;
+    clip.addPolygon(BottomPlate);
+    p.save();
+    p.setClipPath(clip);
+    addScratches(p, BottomPlate.boundingRect(), 0xb07f, 70);
+    p.restore();
+    // An engraved border inside the riveted edge.
+    QPainterPath border;
+    border.addPolygon(insetPolygon(BottomPlate, 13));
+    border.closeSubpath();
+    drawGroove(p, border);
     for (QPointF c : {QPointF(580, 363), QPointF(788, 363), QPointF(484, 538), QPointF(788, 538)})
         drawRivet(p, c, 2.6);
 }
@@ -508,140 +546,192 @@ QImage drawSkyline()
     return img;
 }
 
+QRadialGradient skinTone(QPointF light, double radius)
+{
+    QRadialGradient g(light, radius);
+    g.setColorAt(0, QColor(240, 198, 166));
+    g.setColorAt(0.45, QColor(204, 144, 108));
+    g.setColorAt(0.8, QColor(136, 84, 60));
+    g.setColorAt(1, QColor(72, 42, 30));
+    return g;
+}
+
+// A bald, bearded man, lit from the upper left against a dark backdrop.
 QImage drawPortrait()
 {
     QImage img(96, 87, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QRadialGradient back(QPointF(40, 34), 70);
-    back.setColorAt(0, QColor(44, 40, 38));
-    back.setColorAt(1, QColor(6, 6, 7));
-    p.fillRect(img.rect(), back);
-
-    // Shoulders in a dark jacket.
-    QPainterPath shoulders;
-    shoulders.moveTo(2, 87);
-    shoulders.cubicTo(4, 70, 20, 64, 36, 62);
-    shoulders.lineTo(60, 62);
-    shoulders.cubicTo(76, 64, 92, 70, 94, 87);
-    shoulders.closeSubpath();
-    QLinearGradient jacket(10, 62, 90, 87);
-    jacket.setColorAt(0, QColor(74, 72, 78));
-    jacket.setColorAt(0.5, QColor(36, 35, 40));
-    jacket.setColorAt(1, QColor(14, 14, 16));
     p.setPen(Qt::NoPen);
-    p.fillPath(shoulders, jacket);
+    QRadialGradient back(QPointF(40, 34), 70);
+    back.setColorAt(0, QColor(40, 37, 35));
+    back.setColorAt(1, QColor(5, 5, 6));
+    p.fillRect(img.rect(), back);
+    QRadialGradient backlight(QPointF(56, 30), 42);
+    backlight.setColorAt(0, QColor(60, 78, 104, 110));
+    backlight.setColorAt(1, QColor(60, 78, 104, 0));
+    p.fillRect(img.rect(), backlight);
 
-    // Neck.
+    // Shoulders in a dark jacket over an open collar.
+    QPainterPath shoulders;
+    shoulders.moveTo(0, 87);
+    shoulders.cubicTo(2, 71, 18, 65, 35, 62);
+    shoulders.lineTo(61, 62);
+    shoulders.cubicTo(78, 65, 93, 71, 96, 87);
+    shoulders.closeSubpath();
+    QLinearGradient jacket(8, 64, 88, 87);
+    jacket.setColorAt(0, QColor(82, 80, 86));
+    jacket.setColorAt(0.45, QColor(40, 39, 44));
+    jacket.setColorAt(1, QColor(12, 12, 14));
+    p.fillPath(shoulders, jacket);
+    QPainterPath collar;
+    collar.moveTo(36, 62);
+    collar.lineTo(48, 82);
+    collar.lineTo(60, 62);
+    collar.closeSubpath();
+    p.fillPath(collar, QColor(26, 24, 24));
+    p.setPen(QPen(QColor(120, 118, 124, 160), 0.9));
+    p.drawLine(QPointF(34, 63), QPointF(47, 84));
+    p.setPen(QPen(QColor(70, 68, 74, 140), 0.9));
+    p.drawLine(QPointF(62, 63), QPointF(49, 84));
+    p.setPen(Qt::NoPen);
+
+    // Neck, shadowed under the beard.
     QLinearGradient neck(38, 0, 58, 0);
     neck.setColorAt(0, QColor(150, 100, 78));
-    neck.setColorAt(1, QColor(70, 44, 34));
-    p.fillRect(QRectF(38, 50, 20, 16), neck);
+    neck.setColorAt(1, QColor(64, 40, 30));
+    p.fillRect(QRectF(38, 50, 20, 18), neck);
 
     // Ears.
-    auto skin = [](QPointF light, double r) {
-        QRadialGradient g(light, r);
-        g.setColorAt(0, QColor(238, 196, 164));
-        g.setColorAt(0.45, QColor(200, 140, 106));
-        g.setColorAt(0.8, QColor(132, 82, 60));
-        g.setColorAt(1, QColor(70, 42, 30));
-        return g;
-    };
-    p.setBrush(skin(QPointF(24, 36), 8));
-    p.drawEllipse(QRectF(24, 32, 8, 13));
-    p.setBrush(skin(QPointF(66, 36), 10));
-    p.drawEllipse(QRectF(64, 32, 8, 13));
-    p.setBrush(QColor(60, 36, 26, 120));
-    p.drawEllipse(QRectF(26, 35, 4, 7));
-    p.drawEllipse(QRectF(66, 35, 4, 7));
+    p.setBrush(skinTone(QPointF(25, 35), 9));
+    p.drawEllipse(QRectF(24, 31, 8, 14));
+    p.setBrush(skinTone(QPointF(64, 34), 12));
+    p.drawEllipse(QRectF(64, 31, 8, 14));
+    p.setBrush(QColor(60, 34, 24, 130));
+    p.drawEllipse(QRectF(26, 34, 4, 8));
+    p.drawEllipse(QRectF(66, 34, 4, 8));
 
-    // Head.
-    const QRectF head(27, 6, 42, 50);
-    p.setBrush(skin(QPointF(40, 20), 40));
-    p.drawEllipse(head);
-    // Bald crown highlight and a cool rim light on the shadow side.
-    QRadialGradient shine(QPointF(41, 14), 11);
-    shine.setColorAt(0, QColor(255, 240, 225, 150));
-    shine.setColorAt(1, QColor(255, 240, 225, 0));
-    p.setBrush(shine);
-    p.drawEllipse(QRectF(28, 5, 28, 20));
+    // The head: skin, form shadow on the far side, a shine on the crown, a cool rim light.
+    const QRectF head(28, 6, 40, 50);
+    QPainterPath headPath;
+    headPath.addEllipse(head);
+    p.fillPath(headPath, skinTone(QPointF(40, 20), 40));
     p.save();
-    p.setClipPath([&] { QPainterPath h; h.addEllipse(head); return h; }());
-    p.setPen(QPen(QColor(120, 150, 190, 90), 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawEllipse(head.adjusted(-1.2, 0.5, -0.8, 0));
-    p.restore();
-    p.setPen(Qt::NoPen);
-
-    // Brows, eye sockets, eyes.
-    for (double x : {40.0, 56.0}) {
-        QRadialGradient socket(QPointF(x, 31), 6);
-        socket.setColorAt(0, QColor(60, 34, 24, 170));
-        socket.setColorAt(1, QColor(60, 34, 24, 0));
-        p.setBrush(socket);
-        p.drawEllipse(QPointF(x, 31), 6.5, 4.5);
-        p.setBrush(QColor(24, 16, 14));
-        p.drawEllipse(QPointF(x, 31.5), 2.3, 1.5);
-        p.setBrush(QColor(255, 255, 255, 170));
-        p.drawEllipse(QPointF(x - 0.6, 31), 0.6, 0.5);
+    p.setClipPath(headPath);
+    QLinearGradient form(40, 0, 69, 0);
+    form.setColorAt(0, QColor(40, 20, 12, 0));
+    form.setColorAt(0.6, QColor(40, 20, 12, 70));
+    form.setColorAt(1, QColor(30, 14, 8, 170));
+    p.fillRect(head, form);
+    QRadialGradient shine(QPointF(41, 14), 10);
+    shine.setColorAt(0, QColor(255, 242, 228, 170));
+    shine.setColorAt(1, QColor(255, 242, 228, 0));
+    p.setBrush(shine);
+    p.drawEllipse(QPointF(41, 14), 12, 9);
+    for (double x : {31.0, 65.0}) {
+        QRadialGradient temple(QPointF(x, 27), 6);
+        temple.setColorAt(0, QColor(70, 36, 24, 70));
+        temple.setColorAt(1, QColor(70, 36, 24, 0));
+        p.setBrush(temple);
+        p.drawEllipse(QPointF(x, 27), 6, 8);
     }
-    p.setPen(QPen(QColor(78, 62, 52), 2.0, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(35, 27), QPointF(44, 26.5));
-    p.drawLine(QPointF(52, 26.5), QPointF(61, 27.5));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(130, 160, 200, 110), 1.4));
+    p.drawEllipse(head.adjusted(-1.3, 0.6, -0.9, 0));
+    p.setPen(Qt::NoPen);
+    p.restore();
+
+    // Brows, eye sockets, eyes with a catch light.
+    for (double x : {40.0, 56.0}) {
+        QRadialGradient socket(QPointF(x, 31), 6.5);
+        socket.setColorAt(0, QColor(58, 32, 22, 180));
+        socket.setColorAt(1, QColor(58, 32, 22, 0));
+        p.setBrush(socket);
+        p.drawEllipse(QPointF(x, 31), 6.5, 4.6);
+        p.setBrush(QColor(188, 170, 160));
+        p.drawEllipse(QPointF(x, 31.5), 2.6, 1.3);
+        p.setBrush(QColor(40, 30, 26));
+        p.drawEllipse(QPointF(x + 0.2, 31.5), 1.4, 1.4);
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.drawEllipse(QPointF(x - 0.4, 30.9), 0.5, 0.5);
+        p.setPen(QPen(QColor(70, 40, 30, 200), 0.8));
+        p.drawLine(QPointF(x - 2.8, 30.3), QPointF(x + 2.8, 30.3));
+        p.setPen(Qt::NoPen);
+    }
+    p.setPen(QPen(QColor(84, 70, 60), 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(35, 27.5), QPointF(44, 26.5));
+    p.setPen(QPen(QColor(60, 50, 44), 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(52, 26.5), QPointF(61, 27.8));
     p.setPen(Qt::NoPen);
 
-    // Nose: a lit bridge and a shadow on the far side.
+    // Nose: a lit bridge, a shadow on the far side, nostrils.
     QPainterPath nose;
     nose.moveTo(47, 31);
     nose.cubicTo(46, 37, 44, 41, 44.5, 43);
     nose.cubicTo(47, 45, 51, 45, 53, 43);
     nose.cubicTo(52, 39, 50, 35, 49.5, 31);
-    p.setBrush(QColor(120, 72, 52, 150));
-    p.drawPath(nose.translated(1.5, 0.5));
-    p.setBrush(QColor(238, 190, 156, 110));
+    p.setBrush(QColor(100, 58, 40, 160));
+    p.drawPath(nose.translated(1.8, 0.6));
+    p.setBrush(QColor(236, 186, 152, 120));
     p.drawPath(nose);
-    p.setBrush(QColor(40, 22, 16, 160));
-    p.drawEllipse(QPointF(46.5, 43.5), 1.2, 0.8);
-    p.drawEllipse(QPointF(51.5, 43.5), 1.2, 0.8);
+    p.setBrush(QColor(255, 230, 210, 110));
+    p.drawEllipse(QPointF(47.5, 41.5), 1.4, 1.1);
+    p.setBrush(QColor(40, 22, 16, 170));
+    p.drawEllipse(QPointF(46.5, 43.6), 1.2, 0.8);
+    p.drawEllipse(QPointF(51.5, 43.6), 1.2, 0.8);
+    // Warm cheek on the lit side.
+    QRadialGradient cheek(QPointF(37, 39), 5);
+    cheek.setColorAt(0, QColor(230, 130, 110, 60));
+    cheek.setColorAt(1, QColor(230, 130, 110, 0));
+    p.setBrush(cheek);
+    p.drawEllipse(QPointF(37, 39), 5, 4);
 
-    // Beard: a full grey-brown mass from cheek to cheek, strands over it.
+    // Beard: sideburns to a full chin beard, grey-brown, with strands.
     QPainterPath beard;
-    beard.moveTo(28, 36);
-    beard.cubicTo(29, 46, 33, 48, 38, 47);
-    beard.cubicTo(42, 45, 54, 45, 58, 47);
-    beard.cubicTo(63, 48, 67, 46, 68, 36);
-    beard.cubicTo(71, 52, 64, 68, 48, 70);
-    beard.cubicTo(32, 68, 25, 52, 28, 36);
+    beard.moveTo(29.5, 33);
+    beard.cubicTo(30, 42, 33, 46, 38, 46.5);
+    beard.cubicTo(42, 45, 54, 45, 58, 46.5);
+    beard.cubicTo(63, 46, 66, 42, 66.5, 33);
+    beard.cubicTo(70, 50, 64, 68, 48, 71);
+    beard.cubicTo(32, 68, 26, 50, 29.5, 33);
     QLinearGradient beardShade(30, 40, 66, 70);
-    beardShade.setColorAt(0, QColor(150, 136, 120));
-    beardShade.setColorAt(0.5, QColor(98, 86, 76));
-    beardShade.setColorAt(1, QColor(40, 34, 30));
+    beardShade.setColorAt(0, QColor(156, 142, 126));
+    beardShade.setColorAt(0.5, QColor(100, 88, 78));
+    beardShade.setColorAt(1, QColor(38, 32, 28));
     p.setBrush(beardShade);
     p.drawPath(beard);
     p.save();
     p.setClipPath(beard);
     Rng rng(0xbea7d);
-    for (int i = 0; i < 260; ++i) {
-        const QPointF a(rng.uniform(26, 70), rng.uniform(36, 70));
+    for (int i = 0; i < 320; ++i) {
+        const QPointF a(rng.uniform(26, 70), rng.uniform(32, 71));
         const double len = rng.uniform(2, 5);
         const double lean = (a.x() - 48) * 0.05;
         const bool light = rng.chance(0.5);
-        p.setPen(QPen(light ? QColor(200, 190, 176, 70) : QColor(20, 16, 14, 90), 0.7));
+        p.setPen(QPen(light ? QColor(206, 196, 182, 70) : QColor(20, 16, 14, 90), 0.7));
         p.drawLine(a, a + QPointF(lean * len, len));
     }
     p.restore();
-    // Moustache and mouth.
+    // Stray hairs below the beard's edge.
+    for (int i = 0; i < 26; ++i) {
+        const double t = rng.uniform(0.15, 0.85);
+        const QPointF a(34 + t * 28, 66 + 5 * std::sin(t * M_PI));
+        p.setPen(QPen(QColor(120, 108, 96, 120), 0.6));
+        p.drawLine(a, a + QPointF((t - 0.5) * 2, rng.uniform(1, 3)));
+    }
     p.setPen(Qt::NoPen);
+    // Moustache and mouth.
     QPainterPath moustache;
-    moustache.moveTo(40, 49);
-    moustache.cubicTo(43, 45.5, 53, 45.5, 56, 49);
-    moustache.cubicTo(53, 48, 43, 48, 40, 49);
-    p.setBrush(QColor(70, 60, 54));
+    moustache.moveTo(39.5, 49.5);
+    moustache.cubicTo(43, 45.5, 53, 45.5, 56.5, 49.5);
+    moustache.cubicTo(53, 48, 43, 48, 39.5, 49.5);
+    p.setBrush(QColor(92, 80, 70));
     p.drawPath(moustache);
     p.setPen(QPen(QColor(30, 18, 16), 1.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(44, 51.5), QPointF(52, 51.5));
-    p.setPen(Qt::NoPen);
+    p.setPen(QPen(QColor(170, 110, 96, 120), 0.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(45, 53), QPointF(51, 53));
     p.end();
     return img;
 }
@@ -769,7 +859,7 @@ QImage drawPlanet(int width, int height, const PlanetLook &look)
 {
     QImage img(width, height, QImage::Format_ARGB32);
     const double cx = width / 2.0, cy = height / 2.0;
-    const double rx = width / 2.0 - 0.6, ry = height / 2.0 - 0.6;
+    const double rx = width / 2.0 - 1.1, ry = height / 2.0 - 1.1;
     const double lx = -0.55, ly = -0.62, lz = 0.56;
     const double ln = std::sqrt(lx * lx + ly * ly + lz * lz);
     const double tilt = 0.35;
@@ -834,7 +924,7 @@ void art::drawMainPictures(const QString &dir)
     saveJpeg(drawSkyline(), dir + "/main/image5.jpg", JpegQuality);
     saveJpeg(drawPortrait(), dir + "/main/image4.jpg", JpegQuality);
     saveJpeg(drawToolsIcon(), dir + "/main/image3.jpg", JpegQuality);
-    saveGif(drawPlanet(48, 48, {QColor(96, 150, 92), QColor(18, 58, 30), 0.8, 0.2, QColor(120, 200, 140), 0x91a1}),
+    saveGif(drawPlanet(48, 48, {QColor(74, 126, 74), QColor(12, 44, 22), 0.8, 0.2, QColor(110, 190, 130), 0x91a1}),
             dir + "/main/planet1.gif");
     saveGif(drawPlanet(47, 49, {QColor(190, 110, 70), QColor(84, 36, 22), 0.35, 0.7, QColor(220, 140, 100), 0x91a4}),
             dir + "/main/planet4.gif");

@@ -1,17 +1,16 @@
 // The message window's pictures: its skin and the four frames of the turning warning sign.
 #include "art.h"
 #include "imagewriter.h"
+#include "painting.h"
 
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRadialGradient>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <random>
 
 namespace {
 
@@ -99,17 +98,6 @@ void drawSeparator(QImage &img)
     }
 }
 
-void drawRivet(QPainter &p, QPointF c, double r)
-{
-    QRadialGradient g(c + QPointF(-r * 0.35, -r * 0.4), r * 1.3);
-    g.setColorAt(0, QColor(170, 160, 140));
-    g.setColorAt(0.5, QColor(92, 86, 74));
-    g.setColorAt(1, QColor(30, 28, 24));
-    p.setPen(QPen(QColor(8, 8, 8, 200), 0.8));
-    p.setBrush(g);
-    p.drawEllipse(c, r, r);
-}
-
 // A dark panel with a fine, quiet machinery texture, framed by a thin light line.
 void drawPanel(QImage &img)
 {
@@ -152,8 +140,8 @@ void drawPanel(QImage &img)
         p.drawRect(QRectF(slot.left() + 1, slot.bottom(), slot.width() - 2, 0.7));
     }
     seamV(207, 77, 95);
-    drawRivet(p, QPointF(290.5, 86.5), 2.4);
-    drawRivet(p, QPointF(80.5, 86.5), 2.4);
+    art::drawRivet(p, QPointF(290.5, 86.5), 2.4);
+    art::drawRivet(p, QPointF(80.5, 86.5), 2.4);
     seamV(88, 77, 95);
 
     // The thin light border.
@@ -349,7 +337,7 @@ QImage drawBase()
     drawOkButton(p);
     // A rivet at the strip's left end, clear of the caption.
     p.setRenderHint(QPainter::Antialiasing);
-    drawRivet(p, QPointF(7.5, 8.0), 2.6);
+    art::drawRivet(p, QPointF(7.5, 8.0), 2.6);
     return img;
 }
 

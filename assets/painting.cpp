@@ -148,6 +148,35 @@ void drawMachineryCell(QPainter &p, const QRectF &cell, Rng &rng, double brightn
     if (kind < 0.36) {
         // Raised plate, riveted at the corners when there is room.
         drawMetalPlate(p, r, seed, 1.5, tone(rng.integer(40, 52)));
+        if (r.width() > 40 && r.height() > 30) {
+            const double detail = rng.uniform(0, 1);
+            if (detail < 0.4) {
+                QPainterPath border;
+                border.addRect(r.adjusted(7, 7, -7, -7));
+                drawGroove(p, border);
+            } else if (detail < 0.6) {
+                // A worn hazard stripe along the lower edge.
+                const QRectF band(r.left() + 6, r.bottom() - 11, r.width() - 12, 5);
+                p.save();
+                p.setClipRect(band, Qt::IntersectClip);
+                p.fillRect(band, scaled(QColor(150, 118, 30), brightness));
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(tone(12));
+                for (double x = band.left() - 6; x < band.right(); x += 8)
+                    p.drawPolygon(QPolygonF({QPointF(x, band.bottom()), QPointF(x + 4, band.bottom()),
+                                             QPointF(x + 9, band.top()), QPointF(x + 5, band.top())}));
+                addNoise(p, band, seed + 7, 0.6);
+                p.restore();
+                p.fillRect(QRectF(band.left(), band.top() - 1, band.width(), 1), QColor(0, 0, 0, 120));
+            } else if (detail < 0.8) {
+                for (int k = 0; k < 3; ++k) {
+                    const QRectF slot(r.left() + 8, r.top() + 8 + k * 4, std::min(30.0, r.width() - 16), 2);
+                    p.fillRect(slot, tone(4));
+                    p.fillRect(QRectF(slot.left(), slot.bottom(), slot.width(), 1), tone(60));
+                }
+            }
+        }
         if (r.width() > 24 && r.height() > 20) {
             const double m = 4.5;
             for (QPointF c : {r.topLeft() + QPointF(m, m), r.topRight() + QPointF(-m, m),
@@ -405,11 +434,13 @@ void drawMetalFrame(QPainter &p, const QRectF &outer, const QRectF &inner, quint
 void drawRecessedBox(QPainter &p, const QRectF &rect, double bevel, const QColor &fill)
 {
     p.save();
-    QLinearGradient g(rect.topLeft(), rect.bottomLeft());
-    g.setColorAt(0, scaled(fill, 0.7));
-    g.setColorAt(1, QColor(clampByte(fill.red() * 1.25 + 6), clampByte(fill.green() * 1.25 + 6),
-                           clampByte(fill.blue() * 1.25 + 7)));
-    p.fillRect(rect, g);
+    if (fill.alpha() > 0) {
+        QLinearGradient g(rect.topLeft(), rect.bottomLeft());
+        g.setColorAt(0, scaled(fill, 0.7));
+        g.setColorAt(1, QColor(clampByte(fill.red() * 1.25 + 6), clampByte(fill.green() * 1.25 + 6),
+                               clampByte(fill.blue() * 1.25 + 7)));
+        p.fillRect(rect, g);
+    }
     // Inner shadow cast by the upper and left lips.
     const double depth = std::min({4.0, rect.height() / 3, rect.width() / 3});
     QLinearGradient top(rect.topLeft(), rect.topLeft() + QPointF(0, bevel + depth));
@@ -422,6 +453,38 @@ void drawRecessedBox(QPainter &p, const QRectF &rect, double bevel, const QColor
     p.fillRect(rect, left);
     const QPolygonF outline = openPolygon(QPolygonF(rect));
     drawBevelBand(p, outline, insetPolygon(outline, bevel), QColor(72, 68, 61));
+    p.restore();
+}
+
+void drawGroove(QPainter &p, const QPainterPath &path)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(200, 190, 170, 70), 1));
+    p.drawPath(path.translated(0.8, 0.8));
+    p.setPen(QPen(QColor(8, 8, 6, 190), 1));
+    p.drawPath(path);
+    p.restore();
+}
+
+void addScratches(QPainter &p, const QRectF &rect, quint32 seed, int count)
+{
+    Rng rng(seed);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < count; ++i) {
+        const QPointF a(rng.uniform(rect.left(), rect.right()), rng.uniform(rect.top(), rect.bottom()));
+        const double angle = rng.uniform(-0.5, 0.5) + (rng.chance(0.5) ? 0 : M_PI / 2);
+        const double length = rng.uniform(4, 28);
+        const QPointF b = a + QPointF(std::cos(angle), std::sin(angle)) * length;
+        QPainterPath scratch(a);
+        scratch.quadTo((a + b) / 2 + QPointF(rng.uniform(-2, 2), rng.uniform(-2, 2)), b);
+        p.setPen(QPen(rng.chance(0.6) ? QColor(230, 222, 200, rng.integer(14, 40)) : QColor(0, 0, 0, rng.integer(20, 50)),
+                      rng.uniform(0.5, 0.9)));
+        p.drawPath(scratch);
+    }
     p.restore();
 }
 

@@ -15,7 +15,7 @@ namespace art {
 
 // Colours of the bronze-grey metal and the dark machinery.
 namespace palette {
-inline const QColor Metal(106, 100, 88);        // plates and frames
+inline const QColor Metal(84, 78, 65);          // plates and frames
 inline const QColor DarkMetal(58, 55, 50);      // buttons, pipes
 inline const QColor Machinery(34, 33, 31);      // the background texture
 inline const QColor Recess(9, 9, 11);           // the inside of dark boxes
@@ -60,8 +60,14 @@ void drawMetalPlate(QPainter &p, const QRectF &rect, quint32 seed, double bevel 
 void drawMetalFrame(QPainter &p, const QRectF &outer, const QRectF &inner, quint32 seed, double bevel = 2,
                     const QColor &base = palette::Metal);
 
-// Draws a recessed dark box whose sunken lip (width bevel) lies inside rect.
+// Draws a recessed dark box whose sunken lip (width bevel) lies inside rect; a transparent fill sinks what is there.
 void drawRecessedBox(QPainter &p, const QRectF &rect, double bevel = 2, const QColor &fill = palette::Recess);
+
+// Engraves path into metal: a dark cut with a lit lower-right edge.
+void drawGroove(QPainter &p, const QPainterPath &path);
+
+// Adds faint scratches and wear marks over rect (within the painter's clip).
+void addScratches(QPainter &p, const QRectF &rect, quint32 seed, int count);
 
 // Draws a round rivet head with a highlight to the upper left.
 void drawRivet(QPainter &p, QPointF centre, double radius);
