@@ -13,11 +13,9 @@
 
 namespace art {
 
-// Colours of the bronze-grey metal and the dark machinery.
+// Colours of the bronze-grey metal, the dark recesses and the glyphs.
 namespace palette {
 inline const QColor Metal(84, 78, 65);          // plates and frames
-inline const QColor DarkMetal(58, 55, 50);      // buttons, pipes
-inline const QColor Machinery(34, 33, 31);      // the background texture
 inline const QColor Recess(9, 9, 11);           // the inside of dark boxes
 inline const QColor Glyph(228, 226, 220);       // close and minimise glyphs
 } // namespace palette
