@@ -1,5 +1,7 @@
 #include "imagewriter.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <jpeglib.h>
 #include <gif_lib.h>
@@ -207,6 +209,8 @@ void saveGif(const QImage &image, const QString &path)
     }
     if (EGifCloseFile(gif, &error) == GIF_ERROR)
         throw std::runtime_error("gif: cannot close " + path.toStdString());
+    // giflib creates the file private to its owner; a picture is for everyone to read.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
 }
 
 } // namespace art

@@ -186,6 +186,9 @@ void MainWindow::switchTo(TimeScale scale)
 
 void MainWindow::welcome_Timer()
 {
+    const QString text = QStringLiteral("Toto je TOP SECRET pracovní verze, spousta věcí nefunguje!") + QChar(10)
+                         + QStringLiteral("Grafika a engine: vývojáři Orrery, 2026");
+    mymsg(QStringLiteral("TELVARO"), text);
     welcome->setEnabled(false);
 }
 

@@ -88,9 +88,10 @@ void Window::show()
     ensureLoaded();
     if (!m_placed) {
         m_placed = true;
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (screen)
-            move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+        }
     }
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);

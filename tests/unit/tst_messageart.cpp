@@ -297,7 +297,8 @@ void tst_MessageArt::okButtonEdgesLieOnRows77And93WithinImage2()
     const QImage bg = decoded(pictures::msg::Background);
     const int midRow = 85;
     int left = -1, right = -1;
-    for (int x = TextRect.left(); x < bg.width() - 1; ++x) {
+    // Around the button only: rivets further out are decoration.
+    for (int x = Image2Rect.left() - 8; x <= Image2Rect.right() + 8; ++x) {
         if (luma(bg.pixel(x, midRow)) > 170) {
             if (left < 0)
                 left = x;

@@ -1,0 +1,961 @@
+// The main window as a real window on the offscreen platform: its layout, real mouse
+// clicks routed by Qt to the element under the pointer, its real timers, and the ways
+// the program ends (run in a child process of this same executable).
+#include "mainwindow.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <stdexcept>
+
+Q_DECLARE_METATYPE(TimeScale)
+
+using toolkit::Element;
+using toolkit::Label;
+using toolkit::Picture;
+using toolkit::Shape;
+using toolkit::Timer;
+
+namespace {
+
+constexpr int Generous = 20000;      // ms, the limit for every wait
+constexpr QPoint ClientOrigin(1, 1); // the client area inside the one-pixel frame
+constexpr QPointF OrbitCentre(298, 305.5);
+constexpr const char *ChildFlag = "--orrery-child";
+
+// The button faces drawn in the skin, at their centres; each lies inside its hotspot.
+QPoint face(const QString &caption)
+{
+    if (caption == u"10sec")
+        return {760, 284};
+    if (caption == u"10min")
+        return {760, 303};
+    if (caption == u"1den")
+        return {760, 322};
+    qFatal("no button face %s", qPrintable(caption));
+}
+
+// The clock as shown: "hrs min sec / day month year".
+QString clockOf(const MainWindow &window)
+{
+    QStringList texts;
+    for (const char *name : {"hrs", "min", "sec", "day", "month", "year"})
+        texts << window.findChild<Label *>(name)->text();
+    return texts.mid(0, 3).join(u' ') + QStringLiteral(" / ") + texts.mid(3).join(u' ');
+}
+
+// Seconds into the day and days since day 1 of month 1 of year 0, of a shown clock.
+struct ClockValue {
+    long long secondOfDay = 0;
+    long long dayNumber = 0;
+};
+
+ClockValue valueOf(const QString &shown)
+{
+    const QStringList f = shown.split(u' ', Qt::SkipEmptyParts);
+    return {f[0].toLongLong() * 3600 + f[1].toLongLong() * 60 + f[2].toLongLong(),
+            (f[6].toLongLong() * 12 + f[5].toLongLong() - 1) * 30 + f[4].toLongLong() - 1};
+}
+
+// Every clock state the window passes through, sampled on each turn of the event loop.
+class ClockRecorder
+{
+public:
+    explicit ClockRecorder(const MainWindow &window) : m_window(window)
+    {
+        m_states << clockOf(window);
+        QObject::connect(&m_sampler, &QTimer::timeout, [this] {
+            const QString now = clockOf(m_window);
+            if (now != m_states.last())
+                m_states << now;
+        });
+        m_sampler.start(0);
+    }
+    const QStringList &states() const { return m_states; }
+
+private:
+    const MainWindow &m_window;
+    QTimer m_sampler;
+    QStringList m_states;
+};
+
+struct Point {
+    double x;
+    double y;
+};
+
+Point placed(const Element *body)
+{
+    return {body->left(), body->top()};
+}
+
+double distance(Point a, Point b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Clockwise angle on screen from straight above the orbit centre.
+double angleFromTop(Point p)
+{
+    const double a = std::atan2(p.x - OrbitCentre.x(), -(p.y - OrbitCentre.y()));
+    return a < 0 ? a + 2 * std::numbers::pi : a;
+}
+
+// An angle difference folded into (-pi, pi].
+double folded(double a)
+{
+    while (a > std::numbers::pi)
+        a -= 2 * std::numbers::pi;
+    while (a <= -std::numbers::pi)
+        a += 2 * std::numbers::pi;
+    return a;
+}
+
+const char *const BodyNames[5] = {"pl1", "pl2", "pl3", "pl4", "pl5"};
+
+// Everything a click can change.
+struct WindowState {
+    QString clock;
+    QList<bool> outlines; // secb, minb, dayb
+    TimeScale scale;
+    OrbitTable orbits;
+    QList<QPointF> bodies;
+    Qt::WindowStates windowState;
+    bool visible;
+    int shownWindows;
+    bool welcomeEnabled;
+};
+
+int shownWindows()
+{
+    int shown = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        shown += w->isVisible();
+    return shown;
+}
+
+// ---- Child process scenarios ------------------------------------------------------------
+
+void say(std::FILE *stream, const char *line)
+{
+    std::fprintf(stream, "%s\n", line);
+    std::fflush(stream);
+}
+
+// Runs until `ready` holds, then `act` once, from the event loop.
+void when(std::function<bool()> ready, std::function<void()> act)
+{
+    auto *poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, [poll, ready = std::move(ready), act = std::move(act)] {
+        if (!ready())
+            return;
+        poll->stop();
+        act();
+    });
+    poll->start(1);
+}
+
+void clickClient(toolkit::Window &window, QPoint clientPoint)
+{
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
+}
+
+// Builds the real main window and plays one scenario in the real event loop. Markers go to
+// stdout in the scenarios that end cleanly, to stderr (beside the error report) in the others.
+int runChild(int argc, char **argv)
+{
+    // The offscreen platform warns of what it cannot do (raise a window); that is no output of the program.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+        if (!message.startsWith(QLatin1String("This plugin does not support")))
+            qt_message_output(type, context, message);
+    });
+    const QByteArray scenario = argv[2];
+    QApplication app(argc, argv);
+    MainWindow window;
+    window.findChild<Timer *>("welcome")->setEnabled(false);
+    window.show();
+
+    const bool failing = scenario.startsWith("zeroPeriod") || scenario == "throwInsideModal";
+    std::FILE *markers = failing ? stderr : stdout;
+    Timer marker(nullptr, 1, [markers] { say(markers, "marker"); });
+
+    // A second window to be shown modally, with a hotspot that ends the program like a close control.
+    toolkit::Window box(QString(), QSize(300, 100), toolkit::Window::Frame::None, toolkit::Window::TaskBar::NoEntry);
+    auto *closeControl = new Picture(box.client(), {280, 0, 20, 18});
+    closeControl->setClickHandler([] { toolkit::endProgram(0); });
+    std::unique_ptr<Timer> opener;
+    auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
+        opener = std::make_unique<Timer>(nullptr, 10, [&, beforeShow] {
+            opener->setEnabled(false);
+            beforeShow();
+            say(markers, "modal");
+            box.showModal();
+            say(markers, "after modal");
+        });
+    };
+    auto exposed = [](QWidget &w) { return w.isVisible() && w.windowHandle() && w.windowHandle()->isExposed(); };
+
+    if (scenario == "close") {
+        when([&] { return exposed(window); }, [&] {
+            clickClient(window, {789, 9});
+            say(stdout, "clicked");
+        });
+    } else if (scenario == "closeWithHiddenWindow") {
+        box.show();
+        box.hide();
+        when([&] { return exposed(window); }, [&] {
+            clickClient(window, {789, 9});
+            say(stdout, "clicked");
+        });
+    } else if (scenario == "closeInsideModal") {
+        openModallyFromHandler([] {});
+        when([&] { return box.isModalShowing() && exposed(box); }, [&] {
+            QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, QPoint(290, 9));
+            say(stdout, "clicked");
+        });
+    } else if (scenario == "zeroPeriod") {
+        when([&] { return exposed(window); }, [&] { window.orbits()[0].period = 0; });
+    } else if (scenario == "zeroPeriodInsideModal") {
+        openModallyFromHandler([&] { window.orbits()[0].period = 0; });
+    } else if (scenario == "throwInsideModal") {
+        openModallyFromHandler([&] { new Timer(&box, 20, [] { throw std::runtime_error("thrown by a tick"); }); });
+    } else {
+        std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
+        return 2;
+    }
+    return app.exec();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void layoutAfterLoad_data();
+    void layoutAfterLoad();
+    void clockLabelsAfterLoad_data();
+    void clockLabelsAfterLoad();
+    void windowSettings();
+
+    void decorativeInputChangesNothing_data();
+    void decorativeInputChangesNothing();
+    void clickThroughOutlineReachesHotspot_data();
+    void clickThroughOutlineReachesHotspot();
+
+    void realTimersMoveBodiesAndClock();
+    void scaleButtonsSwitchScale_data();
+    void scaleButtonsSwitchScale();
+    void clickOnCurrentScaleOnlyWritesResets_data();
+    void clickOnCurrentScaleOnlyWritesResets();
+    void switchingScaleMovesNoBody_data();
+    void switchingScaleMovesNoBody();
+    void minimiseKeepsTimersRunning();
+
+    void programEnds_data();
+    void programEnds();
+
+private:
+    void showWindow();
+    void freezeTimers();
+    void click(QPoint clientPoint);
+    template <class T = Element>
+    T *element(const char *name) const
+    {
+        return m_window->findChild<T *>(QLatin1String(name));
+    }
+    Timer *timer(const char *name) const { return m_window->findChild<Timer *>(QLatin1String(name)); }
+    WindowState state() const;
+    void compareStates(const WindowState &actual, const WindowState &expected);
+    void verifyCentred();
+    void setTopRow(const QString &hrs, const QString &min, const QString &sec);
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestMainWindow::init()
+{
+    m_window = std::make_unique<MainWindow>();
+    // The welcome message would wait in a modal loop; its own tests drive it.
+    timer("welcome")->setEnabled(false);
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+}
+
+void TestMainWindow::showWindow()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestMainWindow::freezeTimers()
+{
+    timer("time")->setEnabled(false);
+    timer("Timer1")->setEnabled(false);
+}
+
+// A real press and release at a point of the client area, routed by Qt to the widget under it.
+void TestMainWindow::click(QPoint clientPoint)
+{
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
+}
+
+WindowState TestMainWindow::state() const
+{
+    WindowState s;
+    s.clock = clockOf(*m_window);
+    for (const char *name : {"secb", "minb", "dayb"})
+        s.outlines << element(name)->isVisible();
+    s.scale = m_window->timeScale();
+    s.orbits = m_window->orbits();
+    for (const char *name : BodyNames)
+        s.bodies << QPointF(element(name)->left(), element(name)->top());
+    s.windowState = m_window->windowState();
+    s.visible = m_window->isVisible();
+    s.shownWindows = shownWindows();
+    s.welcomeEnabled = timer("welcome")->isEnabled();
+    return s;
+}
+
+void TestMainWindow::compareStates(const WindowState &actual, const WindowState &expected)
+{
+    QCOMPARE(actual.clock, expected.clock);
+    QCOMPARE(actual.outlines, expected.outlines);
+    QCOMPARE(actual.scale, expected.scale);
+    for (int i = 0; i < 5; ++i) {
+        const OrbitBody &a = actual.orbits[i];
+        const OrbitBody &e = expected.orbits[i];
+        // Exact: QCOMPARE would compare the doubles fuzzily.
+        QVERIFY2(a.radius == e.radius && a.period == e.period && a.counter == e.counter,
+                 qPrintable(QStringLiteral("body %1: %2, %3, %4 instead of %5, %6, %7")
+                                .arg(i + 1)
+                                .arg(a.radius)
+                                .arg(a.period, 0, 'g', 17)
+                                .arg(a.counter, 0, 'g', 17)
+                                .arg(e.radius)
+                                .arg(e.period, 0, 'g', 17)
+                                .arg(e.counter, 0, 'g', 17)));
+    }
+    QVERIFY2(actual.bodies == expected.bodies, "a body moved");
+    QCOMPARE(actual.windowState, expected.windowState);
+    QCOMPARE(actual.visible, expected.visible);
+    QCOMPARE(actual.shownWindows, expected.shownWindows);
+    QCOMPARE(actual.welcomeEnabled, expected.welcomeEnabled);
+}
+
+// Equal gaps on either side, up to the odd pixel.
+void TestMainWindow::verifyCentred()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = m_window->frameGeometry();
+    const int left = frame.left() - screen.left();
+    const int right = screen.right() - frame.right();
+    const int top = frame.top() - screen.top();
+    const int bottom = screen.bottom() - frame.bottom();
+    QVERIFY2(std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1,
+             qPrintable(QStringLiteral("gaps left %1, right %2, top %3, bottom %4 on a %5x%6 screen")
+                            .arg(left)
+                            .arg(right)
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(screen.width())
+                            .arg(screen.height())));
+}
+
+void TestMainWindow::setTopRow(const QString &hrs, const QString &min, const QString &sec)
+{
+    element<Label>("hrs")->setText(hrs);
+    element<Label>("min")->setText(min);
+    element<Label>("sec")->setText(sec);
+}
+
+// ---- Layout -----------------------------------------------------------------------------
+
+void TestMainWindow::layoutAfterLoad_data()
+{
+    // kind: "picture" (with its picture's natural size), "hotspot" (no picture), "label", "shape".
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<QSize>("pictureSize");
+    QTest::addColumn<bool>("visible");
+    // For shapes: the colour at the centre, invalid where the background shows through.
+    QTest::addColumn<QColor>("centre");
+    // For the indicator outlines: the colour at the middle of the top edge.
+    QTest::addColumn<QColor>("topEdge");
+
+    const QColor none;
+    auto row = [](const char *name, const char *kind, QRect rect, QSize picture, bool visible, QColor centre,
+                  QColor topEdge = QColor()) {
+        QTest::newRow(name) << QString::fromLatin1(kind) << rect << picture << visible << centre << topEdge;
+    };
+    row("Image5", "picture", {526, 62, 257, 84}, {257, 84}, true, none);
+    row("Image4", "picture", {11, 11, 96, 87}, {96, 87}, true, none);
+    row("daya", "hotspot", {733, 315, 55, 16}, {}, true, none);
+    row("mina", "hotspot", {733, 296, 55, 16}, {}, true, none);
+    row("seca", "hotspot", {733, 277, 55, 16}, {}, true, none);
+    row("dayb", "shape", {733, 315, 55, 16}, {}, true, none, Qt::white);
+    row("minb", "shape", {733, 296, 55, 16}, {}, false, none, Qt::white);
+    row("secb", "shape", {733, 277, 55, 16}, {}, false, none, Qt::white);
+    row("year", "label", {684, 307, 44, 21}, {}, true, none);
+    row("month", "label", {640, 307, 33, 21}, {}, true, none);
+    row("day", "label", {596, 307, 33, 21}, {}, true, none);
+    row("sec", "label", {689, 278, 33, 21}, {}, true, none);
+    row("min", "label", {639, 278, 33, 21}, {}, true, none);
+    row("hrs", "label", {596, 278, 33, 21}, {}, true, none);
+    row("pl4i", "picture", {630, 561, 24, 25}, {47, 49}, true, none);
+    row("pl4", "picture", {290, 130, 20, 20}, {47, 49}, true, none);
+    row("pl1", "picture", {293, 256, 10, 10}, {48, 48}, true, none);
+    row("pl1i", "picture", {462, 567, 13, 12}, {48, 48}, true, none);
+    row("Image3", "picture", {-1, 517, 95, 82}, {95, 82}, true, none);
+    row("pl5i", "shape", {736, 567, 13, 14}, {}, true, QColor(0x404040));
+    row("pl3i", "shape", {562, 564, 20, 20}, {}, true, QColor(0x5e4431));
+    row("pl2i", "shape", {508, 567, 14, 14}, {}, true, QColor(0x415063));
+    row("Image2", "hotspot", {765, 6, 14, 13}, {}, true, none);
+    row("pl5", "shape", {288, 96, 8, 8}, {}, true, QColor(0x404040));
+    row("pl3", "shape", {292, 186, 14, 14}, {}, true, QColor(0x5e4431));
+    row("pl2", "shape", {293, 224, 10, 10}, {}, true, QColor(0x415063));
+    row("Image1", "hotspot", {779, 0, 20, 18}, {}, true, none);
+    row("sun", "shape", {284, 291, 28, 29}, {}, true, none);
+}
+
+// Read right after the show, before any event: the bodies still stand in their column above the sun.
+void TestMainWindow::layoutAfterLoad()
+{
+    QFETCH(QString, kind);
+    QFETCH(QRect, rect);
+    QFETCH(QSize, pictureSize);
+    QFETCH(bool, visible);
+    QFETCH(QColor, centre);
+    QFETCH(QColor, topEdge);
+
+    m_window->show();
+    Element *e = element(QTest::currentDataTag());
+    QVERIFY(e);
+    QCOMPARE(e->parentWidget(), m_window->client());
+    QCOMPARE(e->geometry(), rect);
+    QCOMPARE(e->left(), float(rect.left()));
+    QCOMPARE(e->top(), float(rect.top()));
+    QCOMPARE(e->isVisible(), visible);
+
+    if (kind == u"picture" || kind == u"hotspot") {
+        auto *picture = qobject_cast<Picture *>(e);
+        QVERIFY(picture);
+        QCOMPARE(picture->picture().isNull(), kind == u"hotspot");
+        if (!pictureSize.isEmpty())
+            QCOMPARE(picture->picture().size(), pictureSize);
+    } else if (kind == u"label") {
+        QVERIFY(qobject_cast<Label *>(e));
+    } else {
+        QVERIFY(qobject_cast<Shape *>(e));
+        QVERIFY(e->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QImage image(e->size(), QImage::Format_RGB32);
+        const QColor background(0xff, 0x00, 0xff);
+        image.fill(background);
+        e->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // no window background
+        const QColor atCentre = image.pixelColor(image.width() / 2, image.height() / 2);
+        QCOMPARE(atCentre, centre.isValid() ? centre : background);
+        if (topEdge.isValid())
+            QCOMPARE(image.pixelColor(image.width() / 2, 0), topEdge);
+    }
+}
+
+void TestMainWindow::clockLabelsAfterLoad_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("hrs") << "0";
+    QTest::newRow("min") << "00";
+    QTest::newRow("sec") << "00";
+    QTest::newRow("day") << "1";
+    QTest::newRow("month") << "1";
+    QTest::newRow("year") << "4000";
+}
+
+// Light grey bold Arial of 19 pixels, centred, over a transparent background.
+void TestMainWindow::clockLabelsAfterLoad()
+{
+    QFETCH(QString, text);
+    m_window->show();
+    auto *label = element<Label>(QTest::currentDataTag());
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+
+    const QFontInfo resolved(label->font());
+    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(resolved.family(), QFontInfo(QFont(QStringLiteral("Arial"))).family());
+    QVERIFY(resolved.bold());
+    QCOMPARE(resolved.pixelSize(), 19);
+
+    QImage image(label->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // no window background
+    int brightest = 0;
+    bool exact = false;
+    int inkLeft = image.width();
+    int inkRight = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            brightest = std::max({brightest, qRed(p), qGreen(p), qBlue(p)});
+            exact = exact || (p & 0xffffff) == 0xc0c0c0;
+            if (p & 0xffffff) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+        }
+    }
+    QVERIFY2(exact, "no pixel of the text shows #C0C0C0");
+    QCOMPARE(brightest, 0xc0);
+    QCOMPARE(image.pixel(0, 0) & 0xffffff, 0u); // the background stays transparent
+    const int leftMargin = inkLeft;
+    const int rightMargin = image.width() - 1 - inkRight;
+    QVERIFY2(std::abs(leftMargin - rightMargin) <= 2,
+             qPrintable(QStringLiteral("ink margins %1 and %2").arg(leftMargin).arg(rightMargin)));
+}
+
+void TestMainWindow::windowSettings()
+{
+    showWindow();
+    QCOMPARE(m_window->size(), QSize(800, 600));
+    QCOMPARE(m_window->minimumSize(), QSize(800, 600));
+    QCOMPARE(m_window->maximumSize(), QSize(800, 600));
+    QCOMPARE(m_window->client()->geometry(), QRect(1, 1, 798, 598));
+    QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
+    QVERIFY(m_window->windowTitle().isEmpty());
+    QCOMPARE(m_window->windowState(), Qt::WindowNoState);
+    verifyCentred();
+
+    QCOMPARE(m_window->timeScale(), TimeScale::Days);
+    const OrbitTable initial = orbit::initialTable();
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(m_window->orbits()[i].radius, initial[i].radius);
+        QCOMPARE(m_window->orbits()[i].period, initial[i].period);
+        QCOMPARE(m_window->orbits()[i].counter, 0.0);
+    }
+    QCOMPARE(timer("time")->interval(), 250);
+    QCOMPARE(timer("Timer1")->interval(), 50);
+    QCOMPARE(timer("welcome")->interval(), 1);
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+enum Input { Click, DoubleClick, RightClick, Key };
+
+void TestMainWindow::decorativeInputChangesNothing_data()
+{
+    QTest::addColumn<int>("input");
+    QTest::addColumn<QString>("target"); // an element, hit at the centre of where it stands now
+    QTest::addColumn<QPoint>("point");   // else a point of the bare skin, client coordinates
+    QTest::addColumn<int>("key");
+
+    auto on = [](const char *name, const char *target, Input input = Click) {
+        QTest::newRow(name) << int(input) << QString::fromLatin1(target) << QPoint() << 0;
+    };
+    auto at = [](const char *name, QPoint point, Input input = Click) {
+        QTest::newRow(name) << int(input) << QString() << point << 0;
+    };
+    for (const char *name : {"Image5", "Image4", "pl1", "pl2", "pl3", "pl4", "pl5", "sun", "pl1i", "pl2i", "pl3i",
+                             "pl5i", "hrs", "min", "sec", "day", "month", "year"})
+        on(name, name);
+    on("pl4i single click", "pl4i");
+    on("pl4i right click", "pl4i", RightClick);
+    on("Image4 double", "Image4", DoubleClick);
+    on("pl4 double", "pl4", DoubleClick);
+    on("pl1i double", "pl1i", DoubleClick);
+    on("pl3i double", "pl3i", DoubleClick);
+    on("year double", "year", DoubleClick);
+    on("seca right click", "seca", RightClick);
+    on("Image2 right click", "Image2", RightClick);
+    at("skin top bar", {400, 15});
+    at("skin porthole", {150, 300});
+    at("skin bottom plate", {620, 450});
+    at("skin beside the button faces", {730, 300});
+    at("skin bottom left", {200, 590});
+    at("skin double", {400, 15}, DoubleClick);
+    const std::pair<const char *, Qt::Key> keys[] = {
+        {"key Escape", Qt::Key_Escape}, {"key Return", Qt::Key_Return}, {"key Space", Qt::Key_Space},
+        {"key F4", Qt::Key_F4}};
+    for (const auto &[name, key] : keys)
+        QTest::newRow(name) << int(Key) << QString() << QPoint() << int(key);
+}
+
+void TestMainWindow::decorativeInputChangesNothing()
+{
+    QFETCH(int, input);
+    QFETCH(QString, target);
+    QFETCH(QPoint, point);
+    QFETCH(int, key);
+
+    freezeTimers();
+    showWindow();
+    // Somewhere past the start, so that a reset or a rewrite would show.
+    for (int i = 0; i < 7; ++i) {
+        m_window->Timer1_Timer();
+        m_window->time_Timer();
+    }
+    element<Label>("sec")->setText(QStringLiteral("40"));
+    if (!target.isEmpty()) {
+        const Element *e = element(qPrintable(target));
+        QVERIFY(e);
+        point = e->geometry().center();
+        // Shapes take no mouse input: the press falls through to the bare client area.
+        const bool transparent = e->testAttribute(Qt::WA_TransparentForMouseEvents);
+        QCOMPARE(m_window->client()->childAt(point), transparent ? nullptr : e);
+    } else if (input != Key) {
+        QCOMPARE(m_window->client()->childAt(point), nullptr);
+    }
+    const WindowState before = state();
+
+    QWindow *handle = m_window->windowHandle();
+    switch (Input(input)) {
+    case Click:
+        click(point);
+        break;
+    case DoubleClick:
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, point + ClientOrigin);
+        break;
+    case RightClick:
+        QTest::mouseClick(handle, Qt::RightButton, {}, point + ClientOrigin);
+        break;
+    case Key:
+        QTest::keyClick(handle, Qt::Key(key));
+        QTest::keyClick(handle, Qt::Key(key), Qt::AltModifier);
+        break;
+    }
+    QCoreApplication::processEvents();
+    compareStates(state(), before);
+}
+
+void TestMainWindow::clickThroughOutlineReachesHotspot_data()
+{
+    QTest::addColumn<QStringList>("before"); // faces clicked first
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<TimeScale>("scale");
+    QTest::addColumn<QString>("topRow"); // after the click, from "05 30 40"
+
+    QTest::newRow("shown dayb, top-left corner") << QStringList() << QPoint(733, 315) << TimeScale::Days
+                                                 << "0 00 00";
+    QTest::newRow("shown dayb, bottom-right corner")
+        << QStringList() << QPoint(787, 330) << TimeScale::Days << "0 00 00";
+    QTest::newRow("hidden secb, bottom-right corner")
+        << QStringList() << QPoint(787, 292) << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("shown minb, centre") << QStringList{"10min"} << QPoint(760, 303) << TimeScale::Minutes
+                                        << "05 30 00";
+    QTest::newRow("shown secb, top-left corner")
+        << QStringList{"10sec"} << QPoint(733, 277) << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("hidden dayb after 10min") << QStringList{"10min"} << QPoint(786, 329) << TimeScale::Days
+                                             << "0 00 00";
+}
+
+// Outlines take no mouse input: a click on one is a click on the hotspot beneath.
+void TestMainWindow::clickThroughOutlineReachesHotspot()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QPoint, point);
+    QFETCH(TimeScale, scale);
+    QFETCH(QString, topRow);
+
+    freezeTimers();
+    showWindow();
+    for (const QString &caption : before)
+        click(face(caption));
+    setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
+    click(point);
+    QCOMPARE(m_window->timeScale(), scale);
+    QCOMPARE(clockOf(*m_window).section(QStringLiteral(" / "), 0, 0), topRow);
+}
+
+// ---- Timers and scale buttons -----------------------------------------------------------
+
+void TestMainWindow::realTimersMoveBodiesAndClock()
+{
+    const ClockRecorder recorder(*m_window);
+    showWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->orbits()[4].counter >= 5 && recorder.states().size() >= 4, Generous);
+
+    // Read in one go: no tick runs between the table and the positions.
+    for (int i = 0; i < 5; ++i) {
+        const OrbitBody &body = m_window->orbits()[i];
+        const Element *e = element(BodyNames[i]);
+        const Point p = placed(e);
+        QVERIFY2(std::abs(distance(p, {OrbitCentre.x(), OrbitCentre.y()}) - body.radius) < 1e-3, BodyNames[i]);
+        // Clockwise from the top point by the counter's share of a revolution.
+        const double expected = 2 * std::numbers::pi * body.counter / -body.period;
+        QVERIFY2(std::abs(folded(angleFromTop(p) - expected)) < 1e-4, BodyNames[i]);
+        QVERIFY2(p.x > OrbitCentre.x(), "the body has not left its column above the sun");
+        QCOMPARE(e->pos(), QPoint(int(std::lround(p.x)), int(std::lround(p.y))));
+    }
+    QCOMPARE(element("pl4")->size(), QSize(20, 20));
+
+    // Each clock tick is one day; the time of day stays 0 00 00.
+    const QStringList states = recorder.states();
+    QCOMPARE(states.first(), QStringLiteral("0 00 00 / 1 1 4000"));
+    for (int i = 1; i < states.size(); ++i) {
+        QCOMPARE(valueOf(states[i]).dayNumber - valueOf(states[i - 1]).dayNumber, 1LL);
+        QCOMPARE(states[i].section(QStringLiteral(" / "), 0, 0), QStringLiteral("0 00 00"));
+    }
+}
+
+void TestMainWindow::scaleButtonsSwitchScale_data()
+{
+    QTest::addColumn<QStringList>("faces");
+    QTest::addColumn<TimeScale>("scale");
+    QTest::addColumn<QString>("outline");
+    QTest::addColumn<double>("factor");     // periods against the load-time ones
+    QTest::addColumn<qint64>("secondStep"); // time of day added by a clock tick
+    QTest::addColumn<qint64>("dayStep");    // days added by a clock tick
+
+    QTest::newRow("10sec") << QStringList{"10sec"} << TimeScale::Seconds << "secb" << 43200.0 << 10LL << 0LL;
+    QTest::newRow("10min") << QStringList{"10min"} << TimeScale::Minutes << "minb" << 720.0 << 600LL << 0LL;
+    QTest::newRow("1den after 10sec") << QStringList{"10sec", "1den"} << TimeScale::Days << "dayb" << 1.0 << 0LL
+                                      << 1LL;
+    QTest::newRow("1den after 10min") << QStringList{"10min", "1den"} << TimeScale::Days << "dayb" << 1.0 << 0LL
+                                      << 1LL;
+    QTest::newRow("10sec after 10min") << QStringList{"10min", "10sec"} << TimeScale::Seconds << "secb" << 43200.0
+                                       << 10LL << 0LL;
+    QTest::newRow("10min after 10sec") << QStringList{"10sec", "10min"} << TimeScale::Minutes << "minb" << 720.0
+                                       << 600LL << 0LL;
+}
+
+void TestMainWindow::scaleButtonsSwitchScale()
+{
+    QFETCH(QStringList, faces);
+    QFETCH(TimeScale, scale);
+    QFETCH(QString, outline);
+    QFETCH(double, factor);
+    QFETCH(qint64, secondStep);
+    QFETCH(qint64, dayStep);
+
+    showWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(valueOf(clockOf(*m_window)).dayNumber > valueOf("0 00 00 / 1 1 4000").dayNumber,
+                             Generous);
+    for (const QString &caption : faces)
+        click(face(caption));
+
+    QCOMPARE(m_window->timeScale(), scale);
+    for (const char *name : {"secb", "minb", "dayb"})
+        QCOMPARE(element(name)->isVisible(), outline == QLatin1String(name));
+    const OrbitTable initial = orbit::initialTable();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY2(m_window->orbits()[i].period == initial[i].period * factor, BodyNames[i]);
+
+    const ClockRecorder recorder(*m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.states().size() >= 4, Generous);
+    const QStringList states = recorder.states();
+    for (int i = 1; i < states.size(); ++i) {
+        const ClockValue from = valueOf(states[i - 1]);
+        const ClockValue to = valueOf(states[i]);
+        QVERIFY2(to.secondOfDay - from.secondOfDay == secondStep && to.dayNumber - from.dayNumber == dayStep,
+                 qPrintable(states[i - 1] + QStringLiteral(" -> ") + states[i]));
+    }
+}
+
+void TestMainWindow::clickOnCurrentScaleOnlyWritesResets_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("topRow"); // after the click, from "05 30 40"
+
+    QTest::newRow("1den in Days") << "1den" << "0 00 00";
+    QTest::newRow("10min in Minutes") << "10min" << "05 30 00";
+    QTest::newRow("10sec in Seconds") << "10sec" << "05 30 40";
+}
+
+void TestMainWindow::clickOnCurrentScaleOnlyWritesResets()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, topRow);
+
+    freezeTimers();
+    showWindow();
+    click(face(caption));
+    for (int i = 0; i < 7; ++i)
+        m_window->Timer1_Timer();
+    setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
+    const WindowState before = state();
+
+    click(face(caption));
+    WindowState expected = before;
+    expected.clock = topRow + before.clock.mid(before.clock.indexOf(QStringLiteral(" / ")));
+    compareStates(state(), expected);
+}
+
+void TestMainWindow::switchingScaleMovesNoBody_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("caption");
+    // The periods and counters are multiplied by one and divided by the other.
+    QTest::addColumn<double>("multiplier");
+    QTest::addColumn<double>("divisor");
+
+    QTest::newRow("Days to Seconds") << QStringList() << "10sec" << 43200.0 << 1.0;
+    QTest::newRow("Days to Minutes") << QStringList() << "10min" << 720.0 << 1.0;
+    QTest::newRow("Minutes to Seconds") << QStringList{"10min"} << "10sec" << 60.0 << 1.0;
+    QTest::newRow("Seconds to Minutes") << QStringList{"10sec"} << "10min" << 1.0 << 60.0;
+    QTest::newRow("Minutes to Days") << QStringList{"10min"} << "1den" << 1.0 << 720.0;
+    QTest::newRow("Seconds to Days") << QStringList{"10sec"} << "1den" << 1.0 << 43200.0;
+}
+
+// A switch between two ticks leaves every body in place; the next tick moves it one step
+// of its new period further: 2 pi r / |period| along its circle, clockwise.
+void TestMainWindow::switchingScaleMovesNoBody()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QString, caption);
+    QFETCH(double, multiplier);
+    QFETCH(double, divisor);
+
+    showWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->orbits()[0].counter >= 7, Generous);
+    freezeTimers();
+    for (const QString &c : before)
+        click(face(c));
+
+    const OrbitTable old = m_window->orbits();
+    QList<Point> oldPlaces;
+    QList<QPoint> oldPixels;
+    for (const char *name : BodyNames) {
+        oldPlaces << placed(element(name));
+        oldPixels << element(name)->pos();
+    }
+
+    click(face(caption));
+    for (int i = 0; i < 5; ++i) {
+        const OrbitBody &body = m_window->orbits()[i];
+        QCOMPARE(body.radius, old[i].radius);
+        QVERIFY2(body.period == old[i].period * multiplier / divisor, BodyNames[i]);
+        QVERIFY(body.period < 0);
+        QVERIFY(qFuzzyCompare(body.counter / body.period, old[i].counter / old[i].period));
+        QVERIFY2(placed(element(BodyNames[i])).x == oldPlaces[i].x && placed(element(BodyNames[i])).y == oldPlaces[i].y,
+                 BodyNames[i]);
+        QCOMPARE(element(BodyNames[i])->pos(), oldPixels[i]);
+    }
+
+    const OrbitTable switched = m_window->orbits();
+    m_window->Timer1_Timer();
+    for (int i = 0; i < 5; ++i) {
+        const OrbitBody &body = m_window->orbits()[i];
+        QVERIFY2(body.counter == switched[i].counter + 1, BodyNames[i]);
+        const Point now = placed(element(BodyNames[i]));
+        const double step = 2 * std::numbers::pi * body.radius / -body.period;
+        QVERIFY2(std::abs(distance(now, oldPlaces[i]) - step) < 0.005,
+                 qPrintable(QStringLiteral("%1 moved %2, one step is %3")
+                                .arg(QLatin1String(BodyNames[i]))
+                                .arg(distance(now, oldPlaces[i]))
+                                .arg(step)));
+        QVERIFY(std::abs(distance(now, {OrbitCentre.x(), OrbitCentre.y()}) - body.radius) < 1e-3);
+    }
+}
+
+void TestMainWindow::minimiseKeepsTimersRunning()
+{
+    showWindow();
+    const QRect whereShown = m_window->frameGeometry();
+    click({772, 12}); // Image2, over the minimise glyph
+    QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
+
+    const QString clock = clockOf(*m_window);
+    const double counter = m_window->orbits()[0].counter;
+    const Point place = placed(element("pl1"));
+    QTRY_VERIFY_WITH_TIMEOUT(clockOf(*m_window) != clock && m_window->orbits()[0].counter >= counter + 3
+                                 && distance(placed(element("pl1")), place) > 1,
+                             Generous);
+    QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
+
+    m_window->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowState().testFlag(Qt::WindowMinimized), Generous);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->frameGeometry(), whereShown);
+}
+
+// ---- The end of the program, in a child process -----------------------------------------
+
+void TestMainWindow::programEnds_data()
+{
+    QTest::addColumn<QString>("scenario");
+    QTest::addColumn<bool>("failing"); // a run-time error report and a non-zero exit code
+    QTest::addColumn<bool>("modal");   // the program ends while a handler waits in a modal show
+
+    QTest::newRow("close control") << "close" << false << false;
+    QTest::newRow("close control with a hidden window") << "closeWithHiddenWindow" << false << false;
+    QTest::newRow("close control of a modal window") << "closeInsideModal" << false << true;
+    QTest::newRow("period 0 at the next orbit tick") << "zeroPeriod" << true << false;
+    QTest::newRow("period 0 while a modal window is up") << "zeroPeriodInsideModal" << true << true;
+    QTest::newRow("a tick throws while a modal window is up") << "throwInsideModal" << true << true;
+}
+
+void TestMainWindow::programEnds()
+{
+    QFETCH(QString, scenario);
+    QFETCH(bool, failing);
+    QFETCH(bool, modal);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Without one Qt warns on stderr, which must stay empty.
+    const QTemporaryDir runtimeDir;
+    QVERIFY(runtimeDir.isValid());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), scenario});
+    QVERIFY(child.waitForStarted(Generous));
+    if (!child.waitForFinished(Generous)) {
+        child.kill();
+        child.waitForFinished(Generous);
+        QFAIL("the program did not end");
+    }
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    const QStringList out = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList err = QString::fromLocal8Bit(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+
+    if (!failing) {
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(err, QStringList());
+        // The click ends the program inside it: no handler ticks between the click and the end.
+        QVERIFY2(out.contains(QStringLiteral("marker")), "the marker timer never ticked");
+        QCOMPARE(out.last(), QStringLiteral("clicked"));
+        QCOMPARE(out.count(QStringLiteral("clicked")), 1);
+        QCOMPARE(out.contains(QStringLiteral("modal")), modal);
+        QVERIFY(!out.contains(QStringLiteral("after modal")));
+        return;
+    }
+
+    QVERIFY2(child.exitCode() != 0, "a run-time error ends the program with a non-zero exit code");
+    QVERIFY2(!err.isEmpty(), "no report");
+    const QString report = err.last();
+    QVERIFY2(report.startsWith(QStringLiteral("orrery: run-time error: ")), qPrintable(report));
+    QVERIFY(report.size() > int(qstrlen("orrery: run-time error: ")));
+    QCOMPARE(err.filter(QStringLiteral("orrery:")).size(), 1);
+    // Markers ticked before the error and none after it: the report is the last line.
+    QVERIFY2(err.contains(QStringLiteral("marker")), "the marker timer never ticked");
+    QCOMPARE(err.contains(QStringLiteral("modal")), modal);
+    QVERIFY(!err.contains(QStringLiteral("after modal")));
+    QCOMPARE(out, QStringList());
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && qstrcmp(argv[1], ChildFlag) == 0)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    TestMainWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

@@ -1,0 +1,296 @@
+// The two steady ticks of the main window, called on a shown window: what they keep
+// consistent, and how many heap allocations one tick makes (reported, not yet bounded).
+#include "mainwindow.h"
+
+#include <QtTest>
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+
+// ---- Allocation counting ------------------------------------------------------------------
+// Every operator new, and every malloc (Qt's containers allocate with malloc directly), made
+// by the main thread while counting is on.
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+pthread_t g_countedThread;
+std::atomic<long> g_news{0};
+std::atomic<long> g_mallocs{0};
+
+bool counted()
+{
+    return g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_countedThread);
+}
+
+struct Allocations {
+    long news = 0;
+    long mallocs = 0;
+};
+
+template <class Work>
+Allocations countAllocations(Work work)
+{
+    g_countedThread = pthread_self();
+    const long news = g_news;
+    const long mallocs = g_mallocs;
+    g_counting = true;
+    work();
+    g_counting = false;
+    return {g_news - news, g_mallocs - mallocs};
+}
+
+} // namespace
+
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *pointer, std::size_t size);
+void __libc_free(void *pointer);
+
+void *malloc(std::size_t size) noexcept
+{
+    if (counted())
+        ++g_mallocs;
+    return __libc_malloc(size);
+}
+
+void *calloc(std::size_t count, std::size_t size) noexcept
+{
+    if (counted())
+        ++g_mallocs;
+    return __libc_calloc(count, size);
+}
+
+void *realloc(void *pointer, std::size_t size) noexcept
+{
+    if (counted())
+        ++g_mallocs;
+    return __libc_realloc(pointer, size);
+}
+
+void free(void *pointer) noexcept
+{
+    __libc_free(pointer);
+}
+}
+
+void *operator new(std::size_t size)
+{
+    if (counted())
+        ++g_news;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *pointer) noexcept
+{
+    std::free(pointer);
+}
+
+void operator delete[](void *pointer) noexcept
+{
+    std::free(pointer);
+}
+
+void operator delete(void *pointer, std::size_t) noexcept
+{
+    std::free(pointer);
+}
+
+void operator delete[](void *pointer, std::size_t) noexcept
+{
+    std::free(pointer);
+}
+
+// ---- Tests --------------------------------------------------------------------------------
+
+namespace {
+
+constexpr QPointF OrbitCentre(298, 305.5);
+const char *const BodyNames[5] = {"pl1", "pl2", "pl3", "pl4", "pl5"};
+
+QString clockOf(const MainWindow &window)
+{
+    QStringList texts;
+    for (const char *name : {"hrs", "min", "sec", "day", "month", "year"})
+        texts << window.findChild<toolkit::Label *>(name)->text();
+    return texts.mid(0, 3).join(u' ') + QStringLiteral(" / ") + texts.mid(3).join(u' ');
+}
+
+QString summary(QList<long> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return QStringLiteral("min %1, median %2, max %3 over %4 ticks")
+        .arg(samples.first())
+        .arg(samples[samples.size() / 2])
+        .arg(samples.last())
+        .arg(samples.size());
+}
+
+} // namespace
+
+class TestTicks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void orbitTicksKeepTableAndPositions_data();
+    void orbitTicksKeepTableAndPositions();
+    void clockTicksCountDays_data();
+    void clockTicksCountDays();
+    void allocationsPerTick();
+
+private:
+    toolkit::Element *body(int i) const { return m_window->findChild<toolkit::Element *>(BodyNames[i]); }
+
+    std::unique_ptr<MainWindow> m_window;
+};
+
+// A shown window whose timers are all off: only the calls of a test tick it.
+void TestTicks::init()
+{
+    m_window = std::make_unique<MainWindow>();
+    for (const char *name : {"welcome", "time", "Timer1"})
+        m_window->findChild<toolkit::Timer *>(name)->setEnabled(false);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestTicks::cleanup()
+{
+    m_window.reset();
+}
+
+void TestTicks::orbitTicksKeepTableAndPositions_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<double>("left1"); // where pl1 stands, or NaN for no check
+    QTest::addColumn<double>("top1");
+
+    const double unchecked = std::nan("");
+    QTest::newRow("one tick") << 1 << 299.26 << 265.52;
+    QTest::newRow("a quarter of body 1") << 50 << 338.0 << 305.5;
+    QTest::newRow("body 1 at its period") << 200 << 298.0 << 265.5;
+    QTest::newRow("body 1 back to 0") << 201 << 298.0 << 265.5;
+    QTest::newRow("past body 1's revolution") << 260 << unchecked << unchecked;
+}
+
+// After k ticks every counter is k, or k - (M + 1) once past a revolution of M + 1 ticks;
+// every body stands on its circle, clockwise from the top by its counter's share of the period.
+void TestTicks::orbitTicksKeepTableAndPositions()
+{
+    QFETCH(int, ticks);
+    QFETCH(double, left1);
+    QFETCH(double, top1);
+
+    for (int i = 0; i < ticks; ++i)
+        m_window->Timer1_Timer();
+
+    const OrbitTable initial = orbit::initialTable();
+    for (int i = 0; i < 5; ++i) {
+        const OrbitBody &b = m_window->orbits()[i];
+        const int magnitude = int(-initial[i].period);
+        QCOMPARE(b.radius, initial[i].radius);
+        QCOMPARE(b.period, initial[i].period);
+        QCOMPARE(b.counter, double(ticks % (magnitude + 1)));
+
+        const toolkit::Element *e = body(i);
+        const double dx = e->left() - OrbitCentre.x();
+        const double dy = e->top() - OrbitCentre.y();
+        QVERIFY2(std::abs(std::hypot(dx, dy) - b.radius) < 1e-3, BodyNames[i]);
+        const double turned = 2 * std::numbers::pi * b.counter / magnitude;
+        QVERIFY2(std::abs(dx - b.radius * std::sin(turned)) < 1e-3, BodyNames[i]);
+        QVERIFY2(std::abs(dy + b.radius * std::cos(turned)) < 1e-3, BodyNames[i]);
+        QCOMPARE(e->pos(), QPoint(int(std::lround(e->left())), int(std::lround(e->top()))));
+    }
+    if (!std::isnan(left1)) {
+        QVERIFY(std::abs(body(0)->left() - left1) < 0.005);
+        QVERIFY(std::abs(body(0)->top() - top1) < 0.005);
+    }
+}
+
+void TestTicks::clockTicksCountDays_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QString>("clock");
+
+    QTest::newRow("one") << 1 << "0 00 00 / 2 1 4000";
+    QTest::newRow("29") << 29 << "0 00 00 / 30 1 4000";
+    QTest::newRow("30") << 30 << "0 00 00 / 1 2 4000";
+    QTest::newRow("a year") << 360 << "0 00 00 / 1 1 4001";
+}
+
+void TestTicks::clockTicksCountDays()
+{
+    QFETCH(int, ticks);
+    QFETCH(QString, clock);
+
+    for (int i = 0; i < ticks; ++i)
+        m_window->time_Timer();
+    QCOMPARE(clockOf(*m_window), clock);
+    QCOMPARE(m_window->timeScale(), TimeScale::Days);
+}
+
+// Informational: what one tick costs in heap allocations, on a painted window.
+void TestTicks::allocationsPerTick()
+{
+    for (int i = 0; i < 20; ++i) {
+        m_window->Timer1_Timer();
+        m_window->time_Timer();
+        QCoreApplication::processEvents();
+    }
+
+    constexpr int Samples = 50;
+    QList<long> orbitAfterPaint, orbitBackToBack, orbitMallocsAfterPaint, clockAfterPaint, clockMallocsAfterPaint;
+    for (int i = 0; i < Samples; ++i) {
+        QCoreApplication::processEvents(); // the previous moves painted and flushed
+        Allocations a = countAllocations([this] { m_window->Timer1_Timer(); });
+        orbitAfterPaint << a.news;
+        orbitMallocsAfterPaint << a.mallocs;
+        a = countAllocations([this] { m_window->Timer1_Timer(); });
+        orbitBackToBack << a.news;
+        QCoreApplication::processEvents();
+        a = countAllocations([this] { m_window->time_Timer(); });
+        clockAfterPaint << a.news;
+        clockMallocsAfterPaint << a.mallocs;
+    }
+
+    // A single move of one body, the unit of the orbit tick's cost.
+    QCoreApplication::processEvents();
+    toolkit::Element *pl1 = body(0);
+    const Allocations move = countAllocations([pl1] { pl1->setLeft(pl1->left() + 1.0f); });
+
+    qInfo("Timer1_Timer, operator new after a paint: %s", qPrintable(summary(orbitAfterPaint)));
+    qInfo("Timer1_Timer, malloc calls after a paint: %s", qPrintable(summary(orbitMallocsAfterPaint)));
+    qInfo("Timer1_Timer, operator new right after another tick: %s", qPrintable(summary(orbitBackToBack)));
+    qInfo("time_Timer, operator new after a paint: %s", qPrintable(summary(clockAfterPaint)));
+    qInfo("time_Timer, malloc calls after a paint: %s", qPrintable(summary(clockMallocsAfterPaint)));
+    qInfo("one Element::setLeft on a shown body: %ld operator new, %ld malloc", move.news, move.mallocs);
+
+    // The counting itself works: a deliberate allocation is seen.
+    static int *volatile kept;
+    const Allocations probe = countAllocations([] {
+        kept = new int(7);
+        delete kept;
+    });
+    QCOMPARE(probe.news, 1L);
+}
+
+QTEST_MAIN(TestTicks)
+#include "tst_ticks.moc"
