@@ -1,0 +1,148 @@
+#include "programdriver.h"
+#include "screenimage.h"
+
+#include <algorithm>
+
+namespace {
+constexpr QSize MessageSize(300, 100);
+constexpr QPoint MessageOk(147, 86); // the middle of the "ok" button
+} // namespace
+
+ProgramDriver::ProgramDriver(const QString &binary) : m_binary(binary) {}
+
+ProgramDriver::~ProgramDriver()
+{
+    stop();
+}
+
+bool ProgramDriver::fail(const QString &why)
+{
+    m_error = why;
+    return false;
+}
+
+bool ProgramDriver::start(QSize mainSize, int mainFrame, int timeoutMs)
+{
+    m_error.clear();
+    m_process.start(m_binary, {});
+    if (!m_process.waitForStarted(timeoutMs))
+        return fail(QStringLiteral("cannot start %1: %2").arg(m_binary, m_process.errorString()));
+    return waitForMainWindow(mainSize, mainFrame, timeoutMs);
+}
+
+bool ProgramDriver::waitForMainWindow(QSize mainSize, int mainFrame, int timeoutMs)
+{
+    m_main = findWindow(mainSize, mainFrame, {}, timeoutMs);
+    if (!m_main.isValid()) {
+        return fail(QStringLiteral("no %1x%2 window within %3 ms (program %4; stderr: %5)")
+                        .arg(mainSize.width())
+                        .arg(mainSize.height())
+                        .arg(timeoutMs)
+                        .arg(m_process.state() == QProcess::Running ? QStringLiteral("running")
+                                                                     : QStringLiteral("ended"))
+                        .arg(QString::fromLocal8Bit(m_process.readAllStandardError())));
+    }
+    return true;
+}
+
+void ProgramDriver::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(WaitTimeoutMs);
+}
+
+bool ProgramDriver::waitForExit(int timeoutMs)
+{
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(timeoutMs);
+}
+
+ProgramDriver::Window ProgramDriver::findWindow(QSize size, int frame, const QList<xdriver::WindowId> &known,
+                                                int timeoutMs)
+{
+    Window found;
+    xdriver::waitFor(
+        [&] {
+            if (m_process.state() != QProcess::Running)
+                return true; // nothing more will come
+            for (xdriver::WindowId id : xdriver::visibleWindows(pid())) {
+                if (known.contains(id))
+                    continue;
+                const xdriver::WindowInfo info = xdriver::windowInfo(id);
+                if (info.viewable && info.geometry.size() == size) {
+                    found = {id, frame};
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+ProgramDriver::Window ProgramDriver::waitForNewWindow(QSize size, int frame, int timeoutMs)
+{
+    return findWindow(size, frame, xdriver::visibleWindows(pid()), timeoutMs);
+}
+
+QRect ProgramDriver::clientRect(Window w) const
+{
+    const xdriver::WindowInfo info = xdriver::windowInfo(w.id);
+    if (!info.exists)
+        return {};
+    return info.geometry.adjusted(w.frame, w.frame, -w.frame, -w.frame);
+}
+
+QPoint ProgramDriver::toScreen(Window w, QPoint client) const
+{
+    return clientRect(w).topLeft() + client;
+}
+
+QImage ProgramDriver::grabClient(Window w) const
+{
+    const QRect r = clientRect(w);
+    return r.isNull() ? QImage() : xdriver::grabScreen(r);
+}
+
+bool ProgramDriver::waitUntilShowing(Window w, const QImage &background, const QRect &area, double share,
+                                     int timeoutMs)
+{
+    double best = 0;
+    const bool shown = xdriver::waitFor(
+        [&] {
+            const double fraction = screenimage::matchFraction(grabClient(w), {0, 0}, background, area);
+            best = std::max(best, fraction);
+            return fraction >= share;
+        },
+        timeoutMs);
+    return shown || fail(QStringLiteral("the window shows at most %1% of its background").arg(best * 100, 0, 'f', 1));
+}
+
+bool ProgramDriver::click(Window w, QPoint client)
+{
+    return xdriver::click(toScreen(w, client));
+}
+
+bool ProgramDriver::doubleClick(Window w, QPoint client)
+{
+    return xdriver::doubleClick(toScreen(w, client));
+}
+
+bool ProgramDriver::drag(Window w, QPoint fromClient, QPoint toClient)
+{
+    const QPoint origin = clientRect(w).topLeft();
+    return xdriver::drag(origin + fromClient, origin + toClient);
+}
+
+bool ProgramDriver::dismissMessage(int timeoutMs)
+{
+    const QList<xdriver::WindowId> others = {m_main.id};
+    const Window message = findWindow(MessageSize, 0, others, timeoutMs);
+    if (!message.isValid())
+        return fail(QStringLiteral("no message window came up"));
+    if (!click(message, MessageOk))
+        return fail(QStringLiteral("cannot click the message window"));
+    const bool gone = xdriver::waitFor([&] { return !xdriver::windowInfo(message.id).viewable; }, timeoutMs);
+    return gone || fail(QStringLiteral("the message window stayed up after \"ok\""));
+}

@@ -1,0 +1,157 @@
+#include "xdriver.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
+
+namespace xdriver {
+
+namespace {
+
+QString number(qint64 n)
+{
+    return QString::number(n);
+}
+
+// Without --sync: xdotool waits some 15 s for a motion when the pointer is already there.
+// The click that follows travels on the same connection, so it lands after the move anyway.
+QStringList moveTo(QPoint p)
+{
+    return {QStringLiteral("mousemove"), number(p.x()), number(p.y())};
+}
+
+bool xdotool(const QStringList &args)
+{
+    return runCommand(QStringLiteral("xdotool"), args).ok();
+}
+
+int field(const QByteArray &text, const char *label)
+{
+    const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(QLatin1String(label))));
+    const QRegularExpressionMatch m = re.match(QString::fromLocal8Bit(text));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+CommandResult runCommand(const QString &program, const QStringList &args, int timeoutMs)
+{
+    CommandResult result;
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForStarted(timeoutMs))
+        return result;
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished(timeoutMs);
+        return result;
+    }
+    result.finished = process.exitStatus() == QProcess::NormalExit;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs, int intervalMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (condition())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, intervalMs);
+        QThread::msleep(intervalMs);
+    }
+}
+
+QImage grabScreen(const QRect &area)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect r = area.isNull() ? screen->geometry() : area;
+    return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+WindowInfo windowInfo(WindowId window)
+{
+    WindowInfo info;
+    const CommandResult r = runCommand(QStringLiteral("xwininfo"), {QStringLiteral("-id"), number(qint64(window))});
+    if (!r.ok())
+        return info;
+    info.exists = true;
+    info.viewable = r.out.contains("Map State: IsViewable");
+    info.geometry = QRect(field(r.out, "Absolute upper-left X"), field(r.out, "Absolute upper-left Y"),
+                          field(r.out, "Width"), field(r.out, "Height"));
+    return info;
+}
+
+QList<WindowId> visibleWindows(qint64 pid)
+{
+    QList<WindowId> windows;
+    // Exit code 1 only means that nothing matched.
+    const CommandResult r = runCommand(QStringLiteral("xdotool"),
+                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), number(pid)});
+    for (const QByteArray &line : r.out.split('\n')) {
+        bool ok = false;
+        const WindowId id = line.trimmed().toULongLong(&ok);
+        if (ok)
+            windows.append(id);
+    }
+    return windows;
+}
+
+QByteArray property(WindowId window, const char *name)
+{
+    const CommandResult r = runCommand(QStringLiteral("xprop"),
+                                       {QStringLiteral("-id"), number(qint64(window)), QLatin1String(name)});
+    return r.ok() ? r.out.trimmed() : QByteArray();
+}
+
+bool isMinimized(WindowId window)
+{
+    return property(window, "WM_STATE").contains("window state: Iconic")
+           || property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
+}
+
+bool click(QPoint screen)
+{
+    return xdotool(moveTo(screen) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool doubleClick(QPoint screen)
+{
+    return xdotool(moveTo(screen)
+                   + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+}
+
+// In small steps, so that whoever follows the pointer sees a motion and not a jump.
+bool drag(QPoint from, QPoint to)
+{
+    QStringList args = moveTo(from);
+    args << QStringLiteral("mousedown") << QStringLiteral("1");
+    constexpr int Steps = 8;
+    for (int i = 1; i <= Steps; ++i) {
+        args << QStringLiteral("sleep") << QStringLiteral("0.02");
+        args << moveTo(from + (to - from) * i / Steps);
+    }
+    args << QStringLiteral("mouseup") << QStringLiteral("1");
+    return xdotool(args);
+}
+
+bool activate(WindowId window)
+{
+    return xdotool({QStringLiteral("windowactivate"), number(qint64(window))});
+}
+
+} // namespace xdriver

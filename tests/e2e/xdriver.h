@@ -1,0 +1,61 @@
+#pragma once
+// Helpers for driving programs in the current X server: short helper commands,
+// polling, screen grabs, window lookup (xdotool, xwininfo, xprop) and synthetic
+// mouse input (xdotool). The caller must be a QGuiApplication on the xcb platform.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+namespace xdriver {
+
+using WindowId = quint64;
+
+// Generous limits: the tests run on a busy two-core machine.
+inline constexpr int CommandTimeoutMs = 20000;
+inline constexpr int PollIntervalMs = 20;
+
+struct CommandResult {
+    bool finished = false; // ran to its end within the limit
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const { return finished && exitCode == 0; }
+};
+// Runs a helper command to its end; one that overruns the limit is killed.
+CommandResult runCommand(const QString &program, const QStringList &args, int timeoutMs = CommandTimeoutMs);
+
+// Polls the condition, keeping events flowing, until it holds or the limit passes.
+bool waitFor(const std::function<bool()> &condition, int timeoutMs, int intervalMs = PollIntervalMs);
+
+// The screen, or a part of it, as Format_RGB32.
+QImage grabScreen(const QRect &area = QRect());
+
+struct WindowInfo {
+    bool exists = false;
+    bool viewable = false; // mapped, and its ancestors too
+    QRect geometry;        // outer, in screen pixels
+};
+WindowInfo windowInfo(WindowId window);
+
+// The mapped windows that carry the process's _NET_WM_PID.
+QList<WindowId> visibleWindows(qint64 pid);
+
+// What xprop prints for one property of a window (empty if it has none).
+QByteArray property(WindowId window, const char *name);
+// Iconified: WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
+bool isMinimized(WindowId window);
+
+// Mouse input at screen points, left button.
+bool click(QPoint screen);
+bool doubleClick(QPoint screen);
+bool drag(QPoint from, QPoint to);
+
+// What a task bar does to bring a window back: asks the window manager to activate it.
+bool activate(WindowId window);
+
+} // namespace xdriver
