@@ -1,6 +1,5 @@
 #include "heapcounter.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,70 +7,85 @@
 extern "C" {
 void *__libc_malloc(std::size_t size);
 void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *p, std::size_t size);
-void __libc_free(void *p);
+void *__libc_realloc(void *pointer, std::size_t size);
+void __libc_free(void *pointer);
 }
 
 namespace {
-std::atomic<std::uint64_t> g_operatorNew{0};
-std::atomic<std::uint64_t> g_malloc{0};
+
+// Constant-initialised, so reading them is safe from the very first allocation on.
+thread_local long t_news = 0;
+thread_local long t_mallocs = 0;
 
 void *allocate(std::size_t size)
 {
-    g_operatorNew.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
+    ++t_news;
+    if (void *pointer = std::malloc(size ? size : 1))
+        return pointer;
     throw std::bad_alloc();
 }
-} // namespace
 
-std::uint64_t heapcounter::operatorNewCalls()
+void *allocateAligned(std::size_t size, std::align_val_t alignment)
 {
-    return g_operatorNew.load(std::memory_order_relaxed);
+    ++t_news;
+    const auto align = std::size_t(alignment);
+    if (void *pointer = std::aligned_alloc(align, (size + align - 1) / align * align))
+        return pointer;
+    throw std::bad_alloc();
 }
 
-std::uint64_t heapcounter::mallocCalls()
+void *allocateNoThrow(std::size_t size) noexcept
 {
-    return g_malloc.load(std::memory_order_relaxed);
+    try {
+        return allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+heapcounter::Allocations heapcounter::ofThisThread()
+{
+    return {t_news, t_mallocs};
 }
 
 extern "C" {
 void *malloc(std::size_t size)
 {
-    g_malloc.fetch_add(1, std::memory_order_relaxed);
+    ++t_mallocs;
     return __libc_malloc(size);
 }
 
 void *calloc(std::size_t count, std::size_t size)
 {
-    g_malloc.fetch_add(1, std::memory_order_relaxed);
+    ++t_mallocs;
     return __libc_calloc(count, size);
 }
 
-void *realloc(void *p, std::size_t size)
+void *realloc(void *pointer, std::size_t size)
 {
-    g_malloc.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(p, size);
+    ++t_mallocs;
+    return __libc_realloc(pointer, size);
 }
 
-void free(void *p)
+void free(void *pointer)
 {
-    __libc_free(p);
+    __libc_free(pointer);
 }
 }
 
-// The array and nothrow forms of the standard library call these two.
-void *operator new(std::size_t size)
-{
-    return allocate(size);
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void *operator new(std::size_t size) { return allocate(size); }
+void *operator new[](std::size_t size) { return allocate(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return allocateNoThrow(size); }
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return allocateNoThrow(size); }
+void *operator new(std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void *operator new[](std::size_t size, std::align_val_t alignment) { return allocateAligned(size, alignment); }
+void operator delete(void *pointer) noexcept { std::free(pointer); }
+void operator delete[](void *pointer) noexcept { std::free(pointer); }
+void operator delete(void *pointer, std::size_t) noexcept { std::free(pointer); }
+void operator delete[](void *pointer, std::size_t) noexcept { std::free(pointer); }
+void operator delete(void *pointer, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete[](void *pointer, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete(void *pointer, std::size_t, std::align_val_t) noexcept { std::free(pointer); }
+void operator delete[](void *pointer, std::size_t, std::align_val_t) noexcept { std::free(pointer); }

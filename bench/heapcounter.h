@@ -1,12 +1,26 @@
 #pragma once
-// Counts the heap allocations of this process: every call of the global operator new,
-// and every malloc, calloc and realloc (which Qt's containers use directly).
-// Linking heapcounter.cpp into an executable replaces those functions for the whole process.
-#include <cstdint>
+// Counts heap allocations per thread: every global operator new (all its forms), and every
+// malloc, calloc and realloc, which Qt's containers call directly. Linking heapcounter.cpp
+// into an executable replaces those functions for the whole process.
 
 namespace heapcounter {
 
-std::uint64_t operatorNewCalls();
-std::uint64_t mallocCalls(); // includes the mallocs behind operator new
+struct Allocations {
+    long news = 0;    // operator new calls
+    long mallocs = 0; // malloc, calloc and realloc calls, operator new's own included
+};
+
+// What the calling thread has allocated so far.
+Allocations ofThisThread();
+
+// What the calling thread allocates while running work; other threads do not count.
+template <class Work>
+Allocations during(Work &&work)
+{
+    const Allocations before = ofThisThread();
+    work();
+    const Allocations after = ofThisThread();
+    return {after.news - before.news, after.mallocs - before.mallocs};
+}
 
 } // namespace heapcounter

@@ -265,13 +265,14 @@ void measure(const char *figure, const char *allocFigure, Handler &&handler)
     QElapsedTimer clock;
     for (int i = 0; i < Iterations; ++i) {
         QCoreApplication::processEvents();
-        const std::uint64_t mallocBefore = heapcounter::mallocCalls();
-        const std::uint64_t newBefore = heapcounter::operatorNewCalls();
-        clock.start();
-        handler(i);
-        const qint64 ns = clock.nsecsElapsed();
-        news += heapcounter::operatorNewCalls() - newBefore;
-        mallocs += heapcounter::mallocCalls() - mallocBefore;
+        qint64 ns = 0;
+        const heapcounter::Allocations used = heapcounter::during([&] {
+            clock.start();
+            handler(i);
+            ns = clock.nsecsElapsed();
+        });
+        news += std::uint64_t(used.news);
+        mallocs += std::uint64_t(used.mallocs);
         micros.push_back(ns / 1e3);
     }
     double total = 0;

@@ -1,119 +1,25 @@
 // The two steady ticks of the main window, called on a shown window: what they keep
 // consistent, and how many heap allocations one tick makes (reported, not yet bounded).
+#include "heapcounter.h"
 #include "mainwindow.h"
 
 #include <QtTest>
 
-#include <pthread.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <numbers>
 
-// ---- Allocation counting ------------------------------------------------------------------
-// Every operator new, and every malloc (Qt's containers allocate with malloc directly), made
-// by the main thread while counting is on.
-
 namespace {
-
-std::atomic<bool> g_counting{false};
-pthread_t g_countedThread;
-std::atomic<long> g_news{0};
-std::atomic<long> g_mallocs{0};
-
-bool counted()
-{
-    return g_counting.load(std::memory_order_relaxed) && pthread_equal(pthread_self(), g_countedThread);
-}
-
-struct Allocations {
-    long news = 0;
-    long mallocs = 0;
-};
+using heapcounter::Allocations;
 
 template <class Work>
 Allocations countAllocations(Work work)
 {
-    g_countedThread = pthread_self();
-    const long news = g_news;
-    const long mallocs = g_mallocs;
-    g_counting = true;
-    work();
-    g_counting = false;
-    return {g_news - news, g_mallocs - mallocs};
+    return heapcounter::during(work);
 }
-
 } // namespace
-
-extern "C" {
-void *__libc_malloc(std::size_t size);
-void *__libc_calloc(std::size_t count, std::size_t size);
-void *__libc_realloc(void *pointer, std::size_t size);
-void __libc_free(void *pointer);
-
-void *malloc(std::size_t size) noexcept
-{
-    if (counted())
-        ++g_mallocs;
-    return __libc_malloc(size);
-}
-
-void *calloc(std::size_t count, std::size_t size) noexcept
-{
-    if (counted())
-        ++g_mallocs;
-    return __libc_calloc(count, size);
-}
-
-void *realloc(void *pointer, std::size_t size) noexcept
-{
-    if (counted())
-        ++g_mallocs;
-    return __libc_realloc(pointer, size);
-}
-
-void free(void *pointer) noexcept
-{
-    __libc_free(pointer);
-}
-}
-
-void *operator new(std::size_t size)
-{
-    if (counted())
-        ++g_news;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void *pointer) noexcept
-{
-    std::free(pointer);
-}
-
-void operator delete[](void *pointer) noexcept
-{
-    std::free(pointer);
-}
-
-void operator delete(void *pointer, std::size_t) noexcept
-{
-    std::free(pointer);
-}
-
-void operator delete[](void *pointer, std::size_t) noexcept
-{
-    std::free(pointer);
-}
 
 // ---- Tests --------------------------------------------------------------------------------
 

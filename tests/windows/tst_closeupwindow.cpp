@@ -1,0 +1,674 @@
+// The close-up window: its layout, the shaded surface strip, the planet's cycle, and its
+// modal show from the main window, driven with real mouse events on the offscreen platform.
+// Run with the first argument below, the executable plays a whole program that is ended
+// from inside the close-up window's modal show, and reports what ran on stdout.
+#include "closeupwindow.h"
+#include "mainwindow.h"
+#include "modalsteps.h"
+#include "pictures.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+namespace {
+
+constexpr char ChildArgument[] = "--child-close-from-zoom";
+
+// Points are given in client coordinates; the one-pixel frame puts the client at (1, 1).
+QPoint inWindow(QPoint client)
+{
+    return client + QPoint(1, 1);
+}
+
+// A click at a client point, through the platform, so that the window finds the element.
+void click(QWidget *window, QPoint client)
+{
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
+}
+
+void doubleClick(QWidget *window, QPoint client)
+{
+    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
+}
+
+bool isCentred(const QWidget *window)
+{
+    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
+    const QPointF windowCentre = QRectF(window->geometry()).center();
+    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
+}
+
+toolkit::Picture *picture(const QWidget *window, const QString &name)
+{
+    return window->findChild<toolkit::Picture *>(name);
+}
+
+toolkit::Timer *planetTimer(const CloseUpWindow *window)
+{
+    return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
+}
+
+// The shading tiles, x and y counted from the picture's top-left corner.
+bool isBlack(int level, int x, int y)
+{
+    switch (level) {
+    case 75:
+        return !(x % 2 == 0 && y % 2 == 1);
+    case 50:
+        return (x + y) % 2 == 1;
+    case 25:
+        return x % 2 == 0 && y % 2 == 1;
+    default:
+        return false;
+    }
+}
+
+const QPoint ZoomPl4i(642, 573);
+const QPoint ZoomClose(789, 9);
+const QPoint ZoomMinimise(772, 12);
+const QPoint MainTenSeconds(760, 285);
+
+QtMessageHandler g_testMessages = nullptr;
+
+// The offscreen platform cannot raise windows and says so at every show.
+void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support raise()"))
+        g_testMessages(type, context, message);
+}
+
+// A main window whose welcome timer never ticks, so that only the test opens windows.
+class QuietMainWindow : public MainWindow
+{
+public:
+    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
+};
+
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// The child: the main window opens the close-up window as its double-click handler would,
+// and a real click on the close control ends the program from inside that modal show.
+int runChild(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type != QtDebugMsg && message != QLatin1String("This plugin does not support raise()"))
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    QuietMainWindow main;
+    toolkit::dispatch([&] { main.show(); });
+
+    bool closing = false;
+    toolkit::Timer late(&main, 20, [&] {
+        if (closing)
+            say("HANDLER late tick");
+    });
+    QTimer::singleShot(0, &main, [&] {
+        toolkit::dispatch([&] {
+            main.pl4i_DblClick();
+            say("HANDLER pl4i_DblClick returned");
+        });
+    });
+    QTimer driver;
+    driver.callOnTimeout([&] {
+        CloseUpWindow *zoom = topLevel<CloseUpWindow>();
+        if (!zoom || !zoom->isVisible() || !zoom->isModalShowing())
+            return;
+        driver.stop();
+        say("CHILD zoom shown");
+        closing = true;
+        click(zoom, ZoomClose);
+    });
+    driver.start(5);
+
+    const int code = app.exec();
+
+    // Let timers come due for a while after the end: none of their handlers may run.
+    int ticksAfterEnd = 0;
+    QTimer observer;
+    observer.callOnTimeout([&] { ++ticksAfterEnd; });
+    observer.start(20);
+    QDeadlineTimer limit(StepLimitMs);
+    while (ticksAfterEnd < 5 && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    int visible = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        visible += widget->isVisible() ? 1 : 0;
+    std::printf("CHILD after the end: %d visible windows, ending=%d\n", visible, int(toolkit::isEnding()));
+    std::fflush(stdout);
+    return code;
+}
+
+} // namespace
+
+class TestCloseUpWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void windowSettings();
+    void elementRectangles_data();
+    void elementRectangles();
+    void elementsStackInDeclaredOrder();
+    void surfaceColumns_data();
+    void surfaceColumns();
+    void shadingLevels_data();
+    void shadingLevels();
+    void composedSurfaceStrip_data();
+    void composedSurfaceStrip();
+    void legendMatchesMainWindow_data();
+    void legendMatchesMainWindow();
+    void planetCycle_data();
+    void planetCycle();
+    void decorationTakesNoAction_data();
+    void decorationTakesNoAction();
+    void reopenKeepsWindowPlaceAndPlanet();
+    void minimisedWindowStaysModal();
+    void modalShowBlocksMainWindowButNotItsTimers();
+    void closeControlEndsProgramFromModalShow();
+};
+
+void TestCloseUpWindow::windowSettings()
+{
+    CloseUpWindow w;
+    QCOMPARE(w.size(), QSize(800, 600));
+    QCOMPARE(w.minimumSize(), QSize(800, 600));
+    QCOMPARE(w.maximumSize(), QSize(800, 600));
+    QCOMPARE(w.client()->geometry(), QRect(1, 1, 798, 598));
+    QCOMPARE(w.windowTitle(), QString());
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
+    QVERIFY(!w.isVisible());
+    QCOMPARE(int(w.frame()), 0);
+
+    toolkit::Timer *timer = planetTimer(&w);
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 80);
+    QVERIFY(timer->isEnabled());
+}
+
+void TestCloseUpWindow::elementRectangles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
+    QTest::addColumn<bool>("holder");
+    QTest::addColumn<bool>("hasPicture");
+
+    QTest::newRow("Picture1") << "Picture1" << QRect(51, 77, 698, 250) << false << false;
+    for (const char *name : {"d4", "d3", "d2", "d1"})
+        QTest::newRow(name) << name << QRect(0, 0, 50, 250) << true << true;
+    for (const char *name : {"i4", "i3", "i2", "i1"})
+        QTest::newRow(name) << name << QRect(0, 0, 240, 180) << true << true;
+    QTest::newRow("anim") << "anim" << QRect(27, 391, 240, 180) << false << false;
+    QTest::newRow("pl4i") << "pl4i" << QRect(630, 561, 24, 25) << false << true;
+    QTest::newRow("pl1i") << "pl1i" << QRect(462, 567, 13, 12) << false << true;
+    QTest::newRow("pl5i") << "pl5i" << QRect(736, 567, 13, 14) << false << false;
+    QTest::newRow("pl3i") << "pl3i" << QRect(562, 564, 20, 20) << false << false;
+    QTest::newRow("pl2i") << "pl2i" << QRect(508, 567, 14, 14) << false << false;
+    QTest::newRow("Image2") << "Image2" << QRect(765, 6, 14, 13) << false << false;
+    QTest::newRow("Image1") << "Image1" << QRect(779, 0, 20, 18) << false << false;
+}
+
+void TestCloseUpWindow::elementRectangles()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QFETCH(bool, holder);
+    QFETCH(bool, hasPicture);
+
+    CloseUpWindow w;
+    planetTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto *element = w.findChild<QWidget *>(name);
+    QVERIFY(element);
+    QCOMPARE(element->parentWidget(), w.client());
+    QCOMPARE(element->isHidden(), holder);
+    if (holder)
+        QCOMPARE(element->size(), rect.size());
+    else
+        QCOMPARE(element->geometry(), rect);
+    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
+        QCOMPARE(!pic->picture().isNull(), hasPicture);
+        if (holder)
+            QCOMPARE(pic->picture().size(), rect.size()); // every held picture is exactly its holder's size
+    }
+}
+
+void TestCloseUpWindow::elementsStackInDeclaredOrder()
+{
+    CloseUpWindow w;
+    const QStringList topmostFirst = {"Picture1", "d4", "d3", "d2", "d1", "i4",   "i3",   "i2",    "i1",
+                                      "anim",     "pl4i", "pl1i", "pl5i", "pl3i", "pl2i", "Image2", "Image1"};
+    QStringList stacked; // the client's children run from the bottom of the stack upwards
+    for (QObject *child : w.client()->children()) {
+        if (topmostFirst.contains(child->objectName()))
+            stacked.prepend(child->objectName());
+    }
+    QCOMPARE(stacked, topmostFirst);
+
+    // Within the panel c(13) lies topmost and c(0) lowest.
+    QStringList columns;
+    for (QObject *child : w.findChild<QWidget *>(QStringLiteral("Picture1"))->children())
+        columns.append(child->objectName());
+    QStringList expected;
+    for (int n = 0; n < 14; ++n)
+        expected.append(QStringLiteral("c(%1)").arg(n));
+    QCOMPARE(columns, expected);
+}
+
+void TestCloseUpWindow::surfaceColumns_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<QString>("holder"); // d1 75 %, d2 50 %, d3 25 %, d4 0 %
+
+    const struct {
+        int left;
+        const char *holder;
+    } columns[14] = {{0, "d1"},   {50, "d1"},  {100, "d1"}, {150, "d1"}, {200, "d2"}, {250, "d3"}, {300, "d4"},
+                     {350, "d4"}, {400, "d4"}, {448, "d4"}, {499, "d4"}, {548, "d3"}, {598, "d2"}, {648, "d1"}};
+    for (int n = 0; n < 14; ++n) {
+        QTest::addRow("c(%d)", n) << n << columns[n].left << QString::fromLatin1(columns[n].holder);
+    }
+}
+
+// Each column shows the very picture object its shading level's holder holds.
+void TestCloseUpWindow::surfaceColumns()
+{
+    QFETCH(int, index);
+    QFETCH(int, left);
+    QFETCH(QString, holder);
+
+    CloseUpWindow w;
+    auto *panel = w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"));
+    QVERIFY(panel);
+    auto *column = picture(&w, QStringLiteral("c(%1)").arg(index));
+    QVERIFY(column);
+    QCOMPARE(column->parentWidget(), panel);
+    QCOMPARE(column->geometry(), QRect(left, 0, 50, 250));
+    QVERIFY(!column->isHidden());
+    QVERIFY(!column->picture().isNull());
+    QCOMPARE(column->picture().cacheKey(), picture(&w, holder)->picture().cacheKey());
+}
+
+void TestCloseUpWindow::shadingLevels_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<int>("level");
+
+    QTest::newRow("d1 75 percent") << "d1" << 75;
+    QTest::newRow("d2 50 percent") << "d2" << 50;
+    QTest::newRow("d3 25 percent") << "d3" << 25;
+    QTest::newRow("d4 0 percent") << "d4" << 0;
+}
+
+void TestCloseUpWindow::shadingLevels()
+{
+    QFETCH(QString, holder);
+    QFETCH(int, level);
+
+    CloseUpWindow w;
+    const QImage tile = picture(&w, holder)->picture().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(tile.size(), QSize(50, 250));
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            const QRgb pixel = tile.pixel(x, y);
+            const QRgb expected = isBlack(level, x, y) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0);
+            if (qAlpha(pixel) != qAlpha(expected) || (qAlpha(pixel) == 255 && pixel != expected))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16, QChar('0'))));
+        }
+    }
+}
+
+void TestCloseUpWindow::composedSurfaceStrip_data()
+{
+    QTest::addColumn<int>("x"); // panel column
+    QTest::addColumn<int>("level");
+
+    const struct {
+        int x, level;
+    } rows[] = {{0, 75},   {1, 75},   {199, 75}, {200, 50}, {201, 50}, {249, 50}, {250, 25}, {251, 25},
+                {299, 25}, {300, 0},  {448, 0},  {449, 0},  {497, 0},  {498, 0},  {499, 0},  {547, 0},
+                {548, 25}, {549, 25}, {597, 25}, {598, 50}, {647, 50}, {648, 75}, {697, 75}};
+    for (const auto &row : rows)
+        QTest::addRow("column %d, %d percent", row.x, row.level) << row.x << row.level;
+}
+
+// The strip as it shows: black where the column's tile is black, the texture elsewhere.
+// Every shaded column starts at an even panel column, so the tile's x parity is the panel's.
+void TestCloseUpWindow::composedSurfaceStrip()
+{
+    QFETCH(int, x);
+    QFETCH(int, level);
+
+    CloseUpWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *panel = w.findChild<QWidget *>(QStringLiteral("Picture1"));
+    const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(698, 250));
+    const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
+
+    for (int y = 0; y < 250; ++y) {
+        const QRgb expected = isBlack(level, x, y) ? qRgb(0, 0, 0) : texture.pixel(x, y);
+        if (shown.pixel(x, y) != expected) {
+            QFAIL(qPrintable(QStringLiteral("row %1 shows #%2, expected #%3")
+                                 .arg(y)
+                                 .arg(shown.pixel(x, y) & 0xffffff, 6, 16, QChar('0'))
+                                 .arg(expected & 0xffffff, 6, 16, QChar('0'))));
+        }
+    }
+}
+
+void TestCloseUpWindow::legendMatchesMainWindow_data()
+{
+    QTest::addColumn<QPoint>("centre"); // client point well inside the circle
+    QTest::addColumn<QColor>("fill");
+
+    QTest::newRow("pl2i") << QPoint(515, 574) << QColor(0x41, 0x50, 0x63);
+    QTest::newRow("pl3i") << QPoint(572, 574) << QColor(0x5e, 0x44, 0x31);
+    QTest::newRow("pl5i") << QPoint(742, 574) << QColor(0x40, 0x40, 0x40);
+}
+
+void TestCloseUpWindow::legendMatchesMainWindow()
+{
+    QFETCH(QPoint, centre);
+    QFETCH(QColor, fill);
+
+    CloseUpWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QImage shown = w.client()->grab().toImage();
+    QCOMPARE(QColor(shown.pixel(centre)), fill);
+
+    // The two pictured bodies show the main window's body pictures.
+    const QImage planet1 = pictures::load(pictures::main::Planet1).toImage();
+    const QImage planet4 = pictures::load(pictures::main::Planet4).toImage();
+    QCOMPARE(picture(&w, "pl1i")->picture().toImage(), planet1);
+    QCOMPARE(picture(&w, "pl4i")->picture().toImage(), planet4);
+}
+
+void TestCloseUpWindow::planetCycle_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("shows"); // which of i1 to i4; 0 is no picture
+
+    QTest::newRow("before the first tick") << 0 << 0 << 0;
+    QTest::newRow("1") << 1 << 1 << 1;
+    QTest::newRow("2") << 2 << 2 << 2;
+    QTest::newRow("3") << 3 << 3 << 3;
+    QTest::newRow("4 wraps to 0 showing i4") << 4 << 0 << 4;
+    QTest::newRow("5 starts again at i1") << 5 << 1 << 1;
+    QTest::newRow("8") << 8 << 0 << 4;
+    QTest::newRow("9") << 9 << 1 << 1;
+    QTest::newRow("1027") << 1027 << 3 << 3; // the 8-bit counter never runs past 4
+}
+
+void TestCloseUpWindow::planetCycle()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, frame);
+    QFETCH(int, shows);
+
+    CloseUpWindow w;
+    planetTimer(&w)->setEnabled(false);
+    toolkit::Picture *anim = picture(&w, "anim");
+    for (int n = 0; n < ticks; ++n)
+        w.Timer1_Timer();
+
+    QCOMPARE(int(w.frame()), frame);
+    if (shows == 0) {
+        QVERIFY(anim->picture().isNull());
+        return;
+    }
+    // The very picture object of the holder, shared rather than copied.
+    QCOMPARE(anim->picture().cacheKey(), picture(&w, QStringLiteral("i%1").arg(shows))->picture().cacheKey());
+}
+
+void TestCloseUpWindow::decorationTakesNoAction_data()
+{
+    QTest::addColumn<QPoint>("at"); // client point
+    QTest::addColumn<bool>("twice");
+
+    const struct {
+        const char *name;
+        QPoint at;
+    } targets[] = {{"pl1i", {468, 573}},
+                   {"pl2i", {515, 574}},
+                   {"pl3i", {572, 574}},
+                   {"pl5i", {742, 574}},
+                   {"anim", {147, 481}},
+                   {"panel", {400, 200}},
+                   {"panel's column 548", {599, 150}},
+                   {"bare background", {400, 450}},
+                   {"legend strip between the bodies", {700, 573}}};
+    for (const auto &target : targets) {
+        QTest::addRow("click on %s", target.name) << target.at << false;
+        QTest::addRow("double-click on %s", target.name) << target.at << true;
+    }
+    QTest::newRow("click on pl4i") << ZoomPl4i << false;
+}
+
+void TestCloseUpWindow::decorationTakesNoAction()
+{
+    QFETCH(QPoint, at);
+    QFETCH(bool, twice);
+
+    CloseUpWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint place = w.pos();
+    if (twice)
+        doubleClick(&w, at);
+    else
+        click(&w, at);
+    QCoreApplication::processEvents();
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.isMinimized());
+    QCOMPARE(w.pos(), place);
+    QVERIFY(!toolkit::isEnding());
+
+    // Control: the window does answer the double-click on its own pl4i.
+    doubleClick(&w, ZoomPl4i);
+    QVERIFY(!w.isVisible());
+}
+
+// Opened twice through the main window's pl4i_DblClick: the same window, at the same
+// place, the planet turning on while hidden and not reset by the second opening.
+void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    CloseUpWindow *zoom = nullptr;
+    bool centred = false;
+    bool modal = false;
+    int turns = 0;
+    quint8 lastFrame = 0;
+    bool shownAfterSingleClick = false;
+    const QPoint elsewhere(37, 21); // where the window stands when it is hidden
+    Steps first;
+    first.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
+               [&] {
+                   centred = isCentred(zoom);
+                   modal = zoom->isModalShowing() && QApplication::activeModalWidget() == zoom;
+                   lastFrame = zoom->frame();
+                   click(zoom, ZoomPl4i);
+               })
+        .then("the planet turns on after a single click on pl4i",
+              [&] {
+                  if (zoom->frame() != lastFrame) {
+                      lastFrame = zoom->frame();
+                      ++turns;
+                  }
+                  return turns >= 2;
+              },
+              [&] {
+                  shownAfterSingleClick = zoom->isVisible();
+                  zoom->move(elsewhere);
+              })
+        .then("moved", [&] { return zoom->windowHandle()->position() == elsewhere; },
+              [&] { doubleClick(zoom, ZoomPl4i); });
+    first.start();
+    main.pl4i_DblClick();
+    QVERIFY2(first.finished(), qPrintable(first.failure()));
+    QVERIFY(centred);
+    QVERIFY(modal);
+    QVERIFY(shownAfterSingleClick);
+    QVERIFY(!zoom->isVisible());
+    QVERIFY(!zoom->isModalShowing());
+    QCOMPARE(zoom->parentWidget(), nullptr); // no owner window
+
+    // Hidden, the planet turns on.
+    toolkit::Picture *anim = picture(zoom, "anim");
+    const qint64 hiddenAt = anim->picture().cacheKey();
+    QTRY_VERIFY_WITH_TIMEOUT(anim->picture().cacheKey() != hiddenAt, 20000);
+
+    // Hold it still part-way through its cycle, so that the second opening can show it is not reset.
+    planetTimer(zoom)->setEnabled(false);
+    while (zoom->frame() != 3)
+        zoom->Timer1_Timer();
+
+    CloseUpWindow *again = nullptr;
+    QPoint place;
+    quint8 frameShown = 0;
+    qint64 planetShown = 0;
+    Steps second;
+    second.then("close-up shown again", [&] { return (again = topLevel<CloseUpWindow>()) && again->isVisible(); },
+                [&] {
+                    place = again->pos();
+                    frameShown = again->frame();
+                    planetShown = picture(again, "anim")->picture().cacheKey();
+                    planetTimer(again)->setEnabled(true);
+                })
+        .then("the planet turns on", [&] { return again->frame() != frameShown; },
+              [&] { doubleClick(again, ZoomPl4i); });
+    second.start();
+    main.pl4i_DblClick();
+    QVERIFY2(second.finished(), qPrintable(second.failure()));
+    QCOMPARE(again, zoom);
+    QCOMPARE(place, elsewhere);
+    QCOMPARE(int(frameShown), 3);
+    QCOMPARE(planetShown, picture(zoom, "i3")->picture().cacheKey());
+    QVERIFY(!zoom->isVisible());
+}
+
+// Minimised, the close-up window is still the modal one: the main window stays blocked
+// until the close-up window is restored and hidden by its own pl4i.
+void TestCloseUpWindow::minimisedWindowStaysModal()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    CloseUpWindow *zoom = nullptr;
+    bool modalWhileMinimised = false;
+    TimeScale scaleAfterClick = TimeScale::Seconds;
+    Steps steps;
+    steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
+               [&] { click(zoom, ZoomMinimise); })
+        .then("minimised", [&] { return zoom->isMinimized(); },
+              [&] {
+                  modalWhileMinimised = zoom->isModalShowing() && QApplication::activeModalWidget() == zoom;
+                  click(&main, MainTenSeconds);
+                  scaleAfterClick = main.timeScale();
+                  zoom->setWindowState(zoom->windowState() & ~Qt::WindowMinimized); // as the task bar restores it
+              })
+        .then("restored", [&] { return !zoom->isMinimized() && zoom->isVisible(); },
+              [&] { doubleClick(zoom, ZoomPl4i); });
+    steps.start();
+    main.pl4i_DblClick();
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(modalWhileMinimised);
+    QCOMPARE(scaleAfterClick, TimeScale::Days);
+    QVERIFY(!zoom->isVisible());
+
+    click(&main, MainTenSeconds);
+    QCOMPARE(main.timeScale(), TimeScale::Seconds);
+}
+
+void TestCloseUpWindow::modalShowBlocksMainWindowButNotItsTimers()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
+    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl4"));
+
+    CloseUpWindow *zoom = nullptr;
+    QString dayAtShow;
+    QPointF bodyAtShow;
+    TimeScale scaleAfterClick = TimeScale::Seconds;
+    Steps steps;
+    steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
+               [&] {
+                   dayAtShow = day->text();
+                   bodyAtShow = {body->left(), body->top()};
+                   click(&main, MainTenSeconds);
+                   scaleAfterClick = main.timeScale();
+               })
+        .then("the clock and the orbits run on behind the close-up",
+              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
+              [&] { doubleClick(zoom, ZoomPl4i); });
+    steps.start();
+    main.pl4i_DblClick();
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QCOMPARE(scaleAfterClick, TimeScale::Days);
+
+    click(&main, MainTenSeconds);
+    QCOMPARE(main.timeScale(), TimeScale::Seconds);
+}
+
+// The close control ends the whole program at once, although the main window's handler
+// that opened the close-up window is still waiting in its show: that handler never goes on.
+void TestCloseUpWindow::closeControlEndsProgramFromModalShow()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildArgument)});
+    QVERIFY(child.waitForStarted());
+    QVERIFY2(child.waitForFinished(60000), "the child never ended");
+
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2%3").arg(child.exitCode()).arg(out, err)));
+    QVERIFY2(out.contains(QLatin1String("CHILD zoom shown")), qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("HANDLER")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String("CHILD after the end: 0 visible windows, ending=1")), qPrintable(out));
+    QVERIFY2(!err.contains(QLatin1String("run-time error")), qPrintable(err));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCloseUpWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_closeupwindow.moc"

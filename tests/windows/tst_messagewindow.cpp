@@ -1,0 +1,676 @@
+// The message window: its layout, the warning sign's cycle, where presses land, and
+// mymsg's modal show, driven with real mouse events on the offscreen platform.
+#include "mainwindow.h"
+#include "messagewindow.h"
+#include "modalsteps.h"
+#include "pictures.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+Q_DECLARE_METATYPE(Qt::MouseButton)
+
+namespace {
+
+
+// A click at a point of the window, through the platform, so the window finds the element.
+void click(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(window->windowHandle(), button, {}, at);
+}
+
+// A press at a window point with the pointer standing there, a move by offset with the
+// button held, and the release.
+void pressMoveRelease(QWidget *window, QPoint at, QPoint offset, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWindow *handle = window->windowHandle();
+    const QPoint start = handle->mapToGlobal(at);
+    QCursor::setPos(start);
+    QTest::mousePress(handle, button, {}, at);
+    const QPoint end = start + offset;
+    QCursor::setPos(end);
+    QTest::mouseMove(handle, handle->mapFromGlobal(end));
+    QTest::mouseRelease(handle, button, {}, handle->mapFromGlobal(end));
+}
+
+QImage grabArea(QWidget *window, const QRect &area)
+{
+    return window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage backgroundArea(const QRect &area)
+{
+    return pictures::load(pictures::msg::Background).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
+}
+
+bool isCentred(const QWidget *window)
+{
+    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
+    const QPointF windowCentre = QRectF(window->geometry()).center();
+    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
+}
+
+toolkit::Picture *picture(const QWidget *window, const char *name)
+{
+    return window->findChild<toolkit::Picture *>(QLatin1String(name));
+}
+
+toolkit::Timer *signTimer(const QWidget *window)
+{
+    return window->findChild<toolkit::Timer *>(QStringLiteral("p"));
+}
+
+const QPoint Ok(150, 86);
+const QPoint CloseCross(292, 8);
+const QPoint TitleStrip(150, 10);
+const QPoint DragBy(-40, -30);
+const QPoint TenSeconds(761, 286); // the main window's "10sec" hotspot, in window coordinates (1 px frame)
+
+QtMessageHandler g_testMessages = nullptr;
+
+// The offscreen platform cannot raise windows and says so at every show.
+void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message != QLatin1String("This plugin does not support raise()"))
+        g_testMessages(type, context, message);
+}
+
+// A main window whose welcome timer never ticks, so that only the test calls mymsg.
+class QuietMainWindow : public MainWindow
+{
+public:
+    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
+};
+
+} // namespace
+
+class TestMessageWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void windowSettings();
+    void elementRectangles_data();
+    void elementRectangles();
+    void elementsStackInDeclaredOrder();
+    void labelsDrawInTheirBoxes_data();
+    void labelsDrawInTheirBoxes();
+    void signCycle_data();
+    void signCycle();
+    void firstVisibleChangeIsFrame2();
+    void signTicksWhileHidden();
+    void pressRouting_data();
+    void pressRouting();
+    void clicksThatHide_data();
+    void clicksThatHide();
+    void mymsgReturnsOnlyOnceHidden();
+    void reuseKeepsPlaceTextsAndSign();
+    void emptyTextsLeaveLabelsBlank();
+    void czechTextsRoundTrip();
+    void modalShowBlocksMainWindowButNotItsTimers();
+};
+
+void TestMessageWindow::windowSettings()
+{
+    MessageWindow w;
+    QCOMPARE(w.size(), QSize(300, 100));
+    QCOMPARE(w.minimumSize(), QSize(300, 100));
+    QCOMPARE(w.maximumSize(), QSize(300, 100));
+    QCOMPARE(w.client()->geometry(), QRect(0, 0, 300, 100));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Form2"));
+    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(w.windowType(), Qt::Tool); // no task-bar entry
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.frame(), 0);
+
+    toolkit::Timer *p = signTimer(&w);
+    QVERIFY(p);
+    QCOMPARE(p->interval(), 100);
+    QVERIFY(p->isEnabled());
+}
+
+void TestMessageWindow::elementRectangles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
+    QTest::addColumn<bool>("holder");
+    QTest::addColumn<bool>("hasPicture");
+
+    QTest::newRow("Image3") << "Image3" << QRect(0, 0, 285, 21) << false << false;
+    QTest::newRow("txt") << "txt" << QRect(71, 20, 221, 55) << false << false;
+    QTest::newRow("cpt") << "cpt" << QRect(15, 2, 270, 13) << false << false;
+    QTest::newRow("Image2") << "Image2" << QRect(93, 76, 110, 21) << false << false;
+    QTest::newRow("Image1") << "Image1" << QRect(284, 2, 16, 14) << false << false;
+    for (const char *name : {"p4", "p3", "p2", "p1"})
+        QTest::newRow(name) << name << QRect(0, 0, 70, 100) << true << true;
+    QTest::newRow("i") << "i" << QRect(0, 0, 70, 100) << false << false;
+}
+
+void TestMessageWindow::elementRectangles()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QFETCH(bool, holder);
+    QFETCH(bool, hasPicture);
+
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    auto *element = w.findChild<toolkit::Element *>(name);
+    QVERIFY(element);
+    QCOMPARE(element->parentWidget(), w.client());
+    QCOMPARE(element->isHidden(), holder);
+    if (holder)
+        QCOMPARE(element->size(), rect.size());
+    else
+        QCOMPARE(element->geometry(), rect);
+    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
+        QCOMPARE(!pic->picture().isNull(), hasPicture);
+        if (hasPicture)
+            QCOMPARE(pic->picture().size(), rect.size()); // every frame is exactly the sign's size
+    }
+}
+
+void TestMessageWindow::elementsStackInDeclaredOrder()
+{
+    MessageWindow w;
+    const QStringList topmostFirst = {"Image3", "txt", "cpt", "Image2", "Image1", "p4", "p3", "p2", "p1", "i"};
+    QStringList stacked; // the client's children run from the bottom of the stack upwards
+    for (QObject *child : w.client()->children()) {
+        if (topmostFirst.contains(child->objectName()))
+            stacked.prepend(child->objectName());
+    }
+    QCOMPARE(stacked, topmostFirst);
+}
+
+void TestMessageWindow::labelsDrawInTheirBoxes_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("box");     // where the label may draw
+    QTest::addColumn<int>("centreX");   // of the drawn run, for a centred label; else -1
+    QTest::addColumn<int>("leftX");     // of the drawn run, for a left-aligned label; else -1
+    QTest::addColumn<int>("minHeight"); // of the drawn run
+
+    const QString block = u"\u2588\u2588\u2588"_qs; // full blocks: whole pixels in the text colour
+    QString manyWords;
+    for (int n = 0; n < 80; ++n)
+        manyWords += block + u' ';
+    const QRect cpt(15, 2, 270, 13), txt(71, 20, 221, 55);
+
+    QTest::newRow("caption, centred") << block << QString() << cpt << 150 << -1 << 5;
+    QTest::newRow("text, left-aligned") << QString() << block << txt << -1 << 71 << 5;
+    QTest::newRow("a line feed starts a new line") << QString() << block + u'\n' + block << txt << -1 << 71 << 18;
+    QTest::newRow("a wide caption keeps to its one line") << manyWords << QString() << cpt << 150 << -1 << 5;
+    QTest::newRow("a long text wraps and is cut at the bottom") << QString() << manyWords << txt << -1 << 71 << 50;
+}
+
+void TestMessageWindow::labelsDrawInTheirBoxes()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QRect, box);
+    QFETCH(int, centreX);
+    QFETCH(int, leftX);
+    QFETCH(int, minHeight);
+
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.cpt()->setText(caption);
+    w.txt()->setText(text);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QRect whole(0, 0, 300, 100);
+    const QImage shown = grabArea(&w, whole);
+    const QImage background = backgroundArea(whole);
+    QRect drawn;
+    int inTextColour = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            if (shown.pixel(x, y) == background.pixel(x, y))
+                continue;
+            drawn |= QRect(x, y, 1, 1);
+            inTextColour += shown.pixel(x, y) == qRgb(0xc0, 0xc0, 0xc0) ? 1 : 0;
+        }
+    }
+    QVERIFY(!drawn.isEmpty());
+    QVERIFY2(box.contains(drawn), qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
+                                                 .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(inTextColour > 0);
+    QVERIFY(drawn.height() >= minHeight);
+    if (centreX >= 0)
+        QVERIFY2(std::abs(drawn.center().x() - centreX) <= 2, qPrintable(QString::number(drawn.center().x())));
+    if (leftX >= 0)
+        QVERIFY2(drawn.left() >= leftX && drawn.left() <= leftX + 2, qPrintable(QString::number(drawn.left())));
+}
+
+void TestMessageWindow::signCycle_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("shows"); // which of p1 to p4; 0 is no picture
+
+    QTest::newRow("before the first tick") << 0 << 0 << 0;
+    QTest::newRow("1") << 1 << 1 << 1;
+    QTest::newRow("2") << 2 << 2 << 2;
+    QTest::newRow("3") << 3 << 3 << 3;
+    QTest::newRow("4 wraps to 0 showing p4") << 4 << 0 << 4;
+    QTest::newRow("5 starts again at p1") << 5 << 1 << 1;
+    QTest::newRow("6") << 6 << 2 << 2;
+    QTest::newRow("8") << 8 << 0 << 4;
+    QTest::newRow("9") << 9 << 1 << 1;
+    QTest::newRow("1025") << 1025 << 1 << 1; // the 8-bit counter never runs past 4
+}
+
+void TestMessageWindow::signCycle()
+{
+    QFETCH(int, ticks);
+    QFETCH(int, frame);
+    QFETCH(int, shows);
+
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    toolkit::Picture *sign = picture(&w, "i");
+    for (int n = 0; n < ticks; ++n)
+        w.p_Timer();
+
+    QCOMPARE(int(w.frame()), frame);
+    if (shows == 0) {
+        QVERIFY(sign->picture().isNull());
+        return;
+    }
+    const QByteArray holder = "p" + QByteArray::number(shows);
+    // The very picture object of the holder, shared rather than copied.
+    QCOMPARE(sign->picture().cacheKey(), picture(&w, holder.constData())->picture().cacheKey());
+}
+
+// Frame 1 is the background's own sign area, so the first tick changes nothing visible.
+void TestMessageWindow::firstVisibleChangeIsFrame2()
+{
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect signArea(0, 0, 70, 100);
+
+    const QImage before = grabArea(&w, signArea);
+    QCOMPARE(before, backgroundArea(signArea));
+    w.p_Timer();
+    QCOMPARE(grabArea(&w, signArea), before);
+    w.p_Timer();
+    QVERIFY(grabArea(&w, signArea) != before);
+    QCOMPARE(grabArea(&w, signArea),
+             picture(&w, "p2")->picture().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+void TestMessageWindow::signTicksWhileHidden()
+{
+    MessageWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.hide();
+    QVERIFY(!w.isVisible());
+
+    QSet<qint64> frames;
+    for (const char *name : {"p1", "p2", "p3", "p4"})
+        frames.insert(picture(&w, name)->picture().cacheKey());
+    toolkit::Picture *sign = picture(&w, "i");
+    QSet<qint64> seen;
+    QTRY_VERIFY_WITH_TIMEOUT((!sign->picture().isNull() && (seen.insert(sign->picture().cacheKey()), true)
+                              && seen.size() >= 4),
+                             20000);
+    QCOMPARE(seen, frames);
+    QVERIFY(w.frame() < 4);
+}
+
+void TestMessageWindow::pressRouting_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("drags");
+
+    QTest::newRow("title strip") << TitleStrip << Qt::LeftButton << true;
+    QTest::newRow("title strip, right button") << TitleStrip << Qt::RightButton << true;
+    QTest::newRow("title strip, middle button") << TitleStrip << Qt::MiddleButton << true;
+    QTest::newRow("sign's top, under the strip") << QPoint(5, 5) << Qt::LeftButton << true;
+    QTest::newRow("caption text") << QPoint(20, 3) << Qt::LeftButton << true;
+    QTest::newRow("strip's last row") << QPoint(200, 20) << Qt::LeftButton << true;
+    QTest::newRow("close cross's leftmost column") << QPoint(284, 8) << Qt::LeftButton << true;
+    QTest::newRow("body text") << QPoint(150, 40) << Qt::LeftButton << false;
+    QTest::newRow("body text, right button") << QPoint(150, 40) << Qt::RightButton << false;
+    QTest::newRow("sign below the strip") << QPoint(30, 60) << Qt::LeftButton << false;
+    QTest::newRow("sign's bottom corner") << QPoint(5, 95) << Qt::RightButton << false;
+    QTest::newRow("bare strip below the text") << QPoint(250, 85) << Qt::LeftButton << true;
+    QTest::newRow("bare strip below the text, right button") << QPoint(250, 85) << Qt::RightButton << true;
+    QTest::newRow("bare strip left of ok") << QPoint(80, 90) << Qt::LeftButton << true;
+    QTest::newRow("right margin") << QPoint(296, 50) << Qt::LeftButton << true;
+    QTest::newRow("column 70") << QPoint(70, 50) << Qt::LeftButton << true;
+}
+
+// A press starts the drag where the title strip or the bare window takes it; the
+// window then follows the pointer until the release, and no longer after it.
+void TestMessageWindow::pressRouting()
+{
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, drags);
+
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint start = w.pos();
+    QTRY_COMPARE(w.windowHandle()->position(), start);
+
+    pressMoveRelease(&w, at, DragBy, button);
+    const QPoint expected = drags ? start + DragBy : start;
+    QCOMPARE(w.pos(), expected); // the window follows the pointer's move at once
+    QVERIFY(w.isVisible());
+
+    // The drag has ended: moving the pointer without a button leaves the window alone.
+    QTRY_COMPARE(w.windowHandle()->position(), expected);
+    QCursor::setPos(w.mapToGlobal(QPoint(10, 50)));
+    QTest::mouseMove(w.windowHandle(), QPoint(10, 50));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.pos(), expected);
+}
+
+void TestMessageWindow::clicksThatHide_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("hides");
+
+    QTest::newRow("ok") << Ok << Qt::LeftButton << true;
+    QTest::newRow("ok's top-left corner") << QPoint(93, 76) << Qt::LeftButton << true;
+    QTest::newRow("ok's bottom-right corner") << QPoint(202, 96) << Qt::LeftButton << true;
+    QTest::newRow("close cross") << CloseCross << Qt::LeftButton << true;
+    QTest::newRow("close cross's bottom-right corner") << QPoint(299, 15) << Qt::LeftButton << true;
+    QTest::newRow("column 284, under the title strip") << QPoint(284, 8) << Qt::LeftButton << false;
+    QTest::newRow("above the close cross") << QPoint(292, 1) << Qt::LeftButton << false;
+    QTest::newRow("below the close cross") << QPoint(292, 16) << Qt::LeftButton << false;
+    QTest::newRow("ok, right button") << Ok << Qt::RightButton << false;
+    QTest::newRow("close cross, right button") << CloseCross << Qt::RightButton << false;
+    QTest::newRow("body text") << QPoint(150, 40) << Qt::LeftButton << false;
+}
+
+void TestMessageWindow::clicksThatHide()
+{
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, hides);
+
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QPoint place = w.pos();
+    QCursor::setPos(w.mapToGlobal(at));
+    click(&w, at, button);
+    QCOMPARE(w.isVisible(), !hides);
+    QCOMPARE(w.pos(), place); // a click without a move drags nowhere
+    if (!hides) {
+        click(&w, Ok);
+        QVERIFY(!w.isVisible()); // and nothing is left stuck
+    }
+}
+
+void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    MessageWindow *msg = nullptr;
+    int framesSeen = 0;
+    bool shownWhileWaiting = false;
+    quint8 lastFrame = 0;
+    Steps steps;
+    steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
+               [&] { lastFrame = msg->frame(); })
+        .then("the sign moved on twice while mymsg waits",
+              [&] {
+                  if (msg->frame() != lastFrame) {
+                      lastFrame = msg->frame();
+                      ++framesSeen;
+                  }
+                  return framesSeen >= 2;
+              },
+              [&] {
+                  shownWhileWaiting = msg->isVisible() && msg->isModalShowing();
+                  click(msg, Ok);
+              });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(shownWhileWaiting);
+    QVERIFY(!msg->isVisible());
+    QVERIFY(!msg->isModalShowing());
+    QCOMPARE(msg->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(msg->parentWidget(), nullptr); // no owner window
+
+    // Dismissed means hidden, not destroyed: the next call reuses the same window.
+    MessageWindow *second = nullptr;
+    Steps again;
+    again.then("message shown again", [&] { return (second = topLevel<MessageWindow>()) && second->isVisible(); },
+               [&] { click(second, CloseCross); });
+    again.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(again.finished(), qPrintable(again.failure()));
+    QCOMPARE(second, msg);
+}
+
+// The second showing has the new texts, stands where the first was dragged to, and the
+// sign goes on from where it stood; a window moved while hidden shows up there.
+void TestMessageWindow::reuseKeepsPlaceTextsAndSign()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    MessageWindow *msg = nullptr;
+    bool centred = false;
+    QPoint firstPlace;
+    Steps first;
+    first.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); })
+        .then("placed", [&] { return msg->windowHandle()->position() == msg->pos(); },
+              [&] {
+                  centred = isCentred(msg);
+                  firstPlace = msg->pos();
+                  pressMoveRelease(msg, TitleStrip, DragBy);
+              })
+        .then("dragged", [&] { return msg->pos() == firstPlace + DragBy; },
+              [&] { click(msg, Ok); }); // the very next click after a drag
+    first.start();
+    main.mymsg(QStringLiteral("first caption"), QStringLiteral("first text"));
+    QVERIFY2(first.finished(), qPrintable(first.failure()));
+    QVERIFY(centred);
+
+    // Hold the sign still, part-way through its cycle, so that its state at the second showing is known.
+    signTimer(msg)->setEnabled(false);
+    while (msg->frame() != 2)
+        msg->p_Timer();
+    const quint8 frameBefore = msg->frame();
+    const qint64 signBefore = picture(msg, "i")->picture().cacheKey();
+    QCOMPARE(signBefore, picture(msg, "p2")->picture().cacheKey());
+
+    QPoint secondPlace;
+    QString caption, text;
+    quint8 frameShown = 0;
+    qint64 signShown = 0;
+    bool signMovedOn = false;
+    Steps second;
+    second.then("message shown again", [&] { return msg->isVisible(); },
+                [&] {
+                    secondPlace = msg->pos();
+                    caption = msg->cpt()->text();
+                    text = msg->txt()->text();
+                    frameShown = msg->frame();
+                    signShown = picture(msg, "i")->picture().cacheKey();
+                    signTimer(msg)->setEnabled(true);
+                })
+        .then("the sign moves on", [&] { return msg->frame() != frameShown; },
+              [&] {
+                  signMovedOn = true;
+                  click(msg, CloseCross);
+              });
+    second.start();
+    main.mymsg(QStringLiteral("second caption"), QStringLiteral("second text"));
+    QVERIFY2(second.finished(), qPrintable(second.failure()));
+    QCOMPARE(secondPlace, firstPlace + DragBy);
+    QCOMPARE(caption, QStringLiteral("second caption"));
+    QCOMPARE(text, QStringLiteral("second text"));
+    QCOMPARE(frameShown, frameBefore);
+    QCOMPARE(signShown, signBefore);
+    QVERIFY(signMovedOn);
+
+    const QPoint elsewhere = firstPlace + QPoint(60, -90);
+    msg->move(elsewhere);
+    QPoint thirdPlace;
+    Steps third;
+    third.then("message shown a third time", [&] { return msg->isVisible(); },
+               [&] {
+                   thirdPlace = msg->pos();
+                   click(msg, Ok);
+               });
+    third.start();
+    main.mymsg(QStringLiteral("third"), QStringLiteral("third"));
+    QVERIFY2(third.finished(), qPrintable(third.failure()));
+    QCOMPARE(thirdPlace, elsewhere);
+}
+
+void TestMessageWindow::emptyTextsLeaveLabelsBlank()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QRect captionArea(15, 2, 270, 13);
+    const QRect textArea(71, 20, 221, 55);
+
+    MessageWindow *msg = nullptr;
+    QImage caption, text;
+    int ticksWhileShown = 0;
+    quint8 lastFrame = 0;
+    bool stillShown = false;
+    Steps steps;
+    steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
+               [&] {
+                   caption = grabArea(msg, captionArea);
+                   text = grabArea(msg, textArea);
+                   lastFrame = msg->frame();
+               })
+        .then("a few ticks pass",
+              [&] {
+                  if (msg->frame() != lastFrame) {
+                      lastFrame = msg->frame();
+                      ++ticksWhileShown;
+                  }
+                  return ticksWhileShown >= 3;
+              },
+              [&] {
+                  stillShown = msg->isVisible();
+                  click(msg, CloseCross);
+              });
+    steps.start();
+    main.mymsg(QString(), QString());
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(stillShown);
+    QCOMPARE(msg->cpt()->text(), QString());
+    QCOMPARE(msg->txt()->text(), QString());
+    // Blank labels: the background shows through untouched.
+    QCOMPARE(caption, backgroundArea(captionArea));
+    QCOMPARE(text, backgroundArea(textArea));
+}
+
+void TestMessageWindow::czechTextsRoundTrip()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    const QString czechCaption = u"Zpráva – ěščřžýáíé ů"_qs;
+    const QString czechText = u"Toto je TOP SECRET pracovní verze, spousta věcí nefunguje!\nŘádek dvě: ĚŠČŘŽÝÁÍÉŮÚ"_qs;
+    const QString plainText = u"Toto je TOP SECRET pracovni verze, spousta veci nefunguje!\nRadek dve: ESCRZYAIEUU"_qs;
+    const QRect textArea(71, 20, 221, 55);
+
+    struct Shown {
+        QString caption, text;
+        QImage textArea;
+        QString failure;
+    };
+    auto show = [&](const QString &caption, const QString &text) {
+        Shown shown;
+        MessageWindow *msg = nullptr;
+        Steps steps;
+        steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
+                   [&] {
+                       shown = {msg->cpt()->text(), msg->txt()->text(), grabArea(msg, textArea), {}};
+                       click(msg, Ok);
+                   });
+        steps.start();
+        main.mymsg(caption, text);
+        if (!steps.finished())
+            shown.failure = steps.failure();
+        return shown;
+    };
+
+    const Shown czech = show(czechCaption, czechText);
+    QVERIFY2(czech.failure.isEmpty(), qPrintable(czech.failure));
+    QCOMPARE(czech.caption, czechCaption);
+    QCOMPARE(czech.text, czechText);
+    QVERIFY(czech.textArea != backgroundArea(textArea));
+    // The accented letters draw as themselves, not as their bare forms.
+    const Shown plain = show(czechCaption, plainText);
+    QVERIFY2(plain.failure.isEmpty(), qPrintable(plain.failure));
+    QCOMPARE(plain.text, plainText);
+    QVERIFY(czech.textArea != plain.textArea);
+}
+
+void TestMessageWindow::modalShowBlocksMainWindowButNotItsTimers()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(main.timeScale(), TimeScale::Days);
+    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
+    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl1"));
+
+    MessageWindow *msg = nullptr;
+    QString dayAtShow;
+    QPointF bodyAtShow;
+    TimeScale scaleAfterClick = TimeScale::Seconds;
+    Steps steps;
+    steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
+               [&] {
+                   dayAtShow = day->text();
+                   bodyAtShow = {body->left(), body->top()};
+                   click(&main, TenSeconds);
+                   scaleAfterClick = main.timeScale();
+               })
+        .then("the clock and the orbits run on behind the message",
+              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
+              [&] { click(msg, Ok); });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QCOMPARE(scaleAfterClick, TimeScale::Days);
+
+    // The same click counts once the message is gone.
+    click(&main, TenSeconds);
+    QCOMPARE(main.timeScale(), TimeScale::Seconds);
+}
+
+QTEST_MAIN(TestMessageWindow)
+#include "tst_messagewindow.moc"
