@@ -188,14 +188,14 @@ QImage drawRingImage(QPoint &origin)
                     const double nn = std::sqrt(nx * nx + ny * ny + nz * nz);
                     nx /= nn, ny /= nn, nz /= nn;
                     const double diffuse = std::max(0.0, (nx * lx + ny * ly + nz * lz) / ln);
-                    const double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 28);
+                    const double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hn), 28);
                     // Turned metal throws bright streaks along the radius that points at the light.
                     const double aniso = std::pow(std::abs(std::cos(std::atan2(dy, dx) - lightAngle)), 10);
                     const double marks = lathe[std::size_t(d * 4)];
                     const double shade = (0.16 + 0.8 * diffuse + 0.22 * aniso) * marks;
-                    r += albedo.red() * shade + 190 * spec;
-                    g += albedo.green() * shade + 182 * spec;
-                    b += albedo.blue() * shade + 165 * spec;
+                    r += albedo.red() * shade + 190 * specular;
+                    g += albedo.green() * shade + 182 * specular;
+                    b += albedo.blue() * shade + 165 * specular;
                 }
             }
             if (!inside)
@@ -894,11 +894,11 @@ QImage drawPlanet(int width, int height, const PlanetLook &look)
                     double sb = look.dark.blue() + (look.light.blue() - look.dark.blue()) * t;
                     // Soft terminator, a little ambient light and a faint highlight.
                     const double lit = 0.07 + 1.05 * std::pow(diffuse, 0.9);
-                    const double spec = std::pow(diffuse, 24) * 40;
+                    const double specular = std::pow(diffuse, 24) * 40;
                     const double rim = std::pow(1 - nz, 3) * std::max(0.0, -(nx + ny)) * 0.9;
-                    r += sr * lit + spec + look.atmosphere.red() * rim;
-                    g += sg * lit + spec + look.atmosphere.green() * rim;
-                    b += sb * lit + spec + look.atmosphere.blue() * rim;
+                    r += sr * lit + specular + look.atmosphere.red() * rim;
+                    g += sg * lit + specular + look.atmosphere.green() * rim;
+                    b += sb * lit + specular + look.atmosphere.blue() * rim;
                 }
             }
             const int total = Samples * Samples;

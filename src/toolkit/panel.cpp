@@ -14,7 +14,8 @@ Panel::Panel(QWidget *parent, const QRect &rect, const QPixmap &picture) : QWidg
 void Panel::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
+    if (!m_picture.rect().contains(event->rect()))
+        painter.fillRect(event->rect(), Qt::black);
     painter.drawPixmap(event->rect(), m_picture, event->rect());
 }
 

@@ -30,7 +30,9 @@ protected:
     {
         QPainter painter(this);
         const QRect dirty = event->rect();
-        painter.fillRect(dirty, colour);
+        // The colour shows only where the picture does not reach (the skins cover everything).
+        if (!picture.rect().contains(dirty))
+            painter.fillRect(dirty, colour);
         if (!picture.isNull())
             painter.drawPixmap(dirty, picture, dirty); // unscaled, from the top-left corner
     }
@@ -54,8 +56,6 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
     m_client->setGeometry(QRect(QPoint(border, border), clientSize));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
-
-Window::~Window() = default;
 
 QWidget *Window::client() const
 {

@@ -21,7 +21,6 @@ public:
     enum class TaskBar { Entry, NoEntry };
 
     Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar);
-    ~Window() override;
 
     // Elements are children of the client area and use its coordinates.
     QWidget *client() const;

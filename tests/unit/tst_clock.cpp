@@ -1,6 +1,8 @@
 // The calendar clock: one tick over the six field texts, and the decimal primitives under it.
 #include "clock.h"
 
+#include "arrayclock.h"
+
 #include <QTest>
 
 #include <array>
@@ -12,35 +14,6 @@ Q_DECLARE_METATYPE(TimeScale)
 namespace {
 
 using calendar::Field;
-
-// The six fields in an array, written and read as "hrs min sec / day month year".
-class ArrayClock : public calendar::ClockFields {
-public:
-    explicit ArrayClock(const QString &shown)
-    {
-        const QStringList parts = shown.split(u' ', Qt::SkipEmptyParts);
-        Q_ASSERT(parts.size() == 7 && parts[3] == u"/");
-        std::size_t i = 0;
-        for (const QString &part : parts) {
-            if (part != u"/")
-                m_texts[i++] = part.toStdString();
-        }
-    }
-
-    std::string text(Field field) const override { return m_texts[std::size_t(field)]; }
-    void setText(Field field, const std::string &text) override { m_texts[std::size_t(field)] = text; }
-
-    QString shown() const
-    {
-        const auto t = [this](Field f) { return QString::fromStdString(text(f)); };
-        return QStringList{t(Field::Hours), t(Field::Minutes), t(Field::Seconds), u"/"_qs,
-                           t(Field::Day),   t(Field::Month),   t(Field::Year)}
-            .join(u' ');
-    }
-
-private:
-    std::array<std::string, 6> m_texts;
-};
 
 const QString startOfTime = u"0 00 00 / 1 1 4000"_qs;
 

@@ -1,6 +1,8 @@
 // Switching the time scale: the orbit table is rescaled without moving a body, finer clock fields reset.
 #include "timescale.h"
 
+#include "arrayclock.h"
+
 #include <QTest>
 
 #include <array>
@@ -11,45 +13,6 @@ Q_DECLARE_METATYPE(TimeScale)
 namespace {
 
 using calendar::Field;
-
-// The six clock fields in an array, written and read as "hrs min sec / day month year".
-// It logs every write, since a reset to the text a field already holds is otherwise invisible.
-class RecordingClock : public calendar::ClockFields {
-public:
-    explicit RecordingClock(const QString &shown)
-    {
-        const QStringList parts = shown.split(u' ', Qt::SkipEmptyParts);
-        Q_ASSERT(parts.size() == 7 && parts[3] == u"/");
-        std::size_t i = 0;
-        for (const QString &part : parts) {
-            if (part != u"/")
-                m_texts[i++] = part.toStdString();
-        }
-    }
-
-    std::string text(Field field) const override { return m_texts[std::size_t(field)]; }
-    void setText(Field field, const std::string &text) override
-    {
-        static const char *const names[] = {"hrs", "min", "sec", "day", "month", "year"};
-        m_writes << QString::fromLatin1(names[int(field)]) + u'=' + QString::fromStdString(text);
-        m_texts[std::size_t(field)] = text;
-    }
-
-    QString shown() const
-    {
-        QStringList parts;
-        for (const std::string &t : m_texts)
-            parts << QString::fromStdString(t);
-        parts.insert(3, u"/"_qs);
-        return parts.join(u' ');
-    }
-    QStringList writes() const { return m_writes; }
-    void clearWrites() { m_writes.clear(); }
-
-private:
-    std::array<std::string, 6> m_texts;
-    QStringList m_writes;
-};
 
 TimeScale scaleOf(QChar click)
 {
@@ -139,7 +102,7 @@ void TestTimeScale::periodsFollowTheScale()
     QFETCH(QString, clicks);
 
     OrbitTable table = orbit::initialTable();
-    RecordingClock clock(u"0 00 00 / 1 1 4000"_qs);
+    ArrayClock clock(u"0 00 00 / 1 1 4000"_qs);
     TimeScale scale = TimeScale::Days;
     for (const QChar click : clicks) {
         calendar::switchScale(scale, scaleOf(click), table, clock);
@@ -159,7 +122,7 @@ void TestTimeScale::throughMinutesEqualsDirect()
     OrbitTable direct = orbit::initialTable();
     tickOrbits(direct, 737);
     OrbitTable stepwise = direct;
-    RecordingClock clock(u"0 00 00 / 1 1 4000"_qs);
+    ArrayClock clock(u"0 00 00 / 1 1 4000"_qs);
 
     calendar::switchScale(TimeScale::Days, TimeScale::Seconds, direct, clock);
     calendar::switchScale(TimeScale::Days, TimeScale::Minutes, stepwise, clock);
@@ -199,7 +162,7 @@ void TestTimeScale::switchingMovesNoBody()
     QFETCH(QString, clicks);
 
     OrbitTable table = orbit::initialTable();
-    RecordingClock clock(u"0 00 00 / 1 1 4000"_qs);
+    ArrayClock clock(u"0 00 00 / 1 1 4000"_qs);
     TimeScale scale = TimeScale::Days;
     tickOrbits(table, 123);
 
@@ -230,7 +193,7 @@ void TestTimeScale::switchingMovesNoBody()
 void TestTimeScale::dividedCounterStaysFractional()
 {
     OrbitTable table = orbit::initialTable();
-    RecordingClock clock(u"0 00 00 / 1 1 4000"_qs);
+    ArrayClock clock(u"0 00 00 / 1 1 4000"_qs);
     calendar::switchScale(TimeScale::Days, TimeScale::Seconds, table, clock);
     tickOrbits(table, 7);
     QCOMPARE(table[0].counter, 7.0);
@@ -261,7 +224,7 @@ void TestTimeScale::sameScaleKeepsTheTable()
     QFETCH(QString, clicks);
 
     OrbitTable table = orbit::initialTable();
-    RecordingClock clock(u"0 00 00 / 1 1 4000"_qs);
+    ArrayClock clock(u"0 00 00 / 1 1 4000"_qs);
     calendar::switchScale(TimeScale::Days, scaleOf(clicks[0]), table, clock);
     tickOrbits(table, 321);
     const OrbitTable before = table;
@@ -323,7 +286,7 @@ void TestTimeScale::clockAfterSwitch()
     QFETCH(QStringList, shown);
 
     OrbitTable table = orbit::initialTable();
-    RecordingClock clock(before);
+    ArrayClock clock(before);
     calendar::switchScale(from, to, table, clock);
     QCOMPARE(clock.writes(), writes);
     QCOMPARE(clock.shown(), shown.first());
