@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config libxcb1-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
     libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
     fonts-liberation                           # Arial's metrics

@@ -1,4 +1,5 @@
 #include "window.h"
+#include "x11hints.h"
 #include "dispatch.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ protected:
 Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar)
     : QWidget(nullptr,
               Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Tool)),
-      m_client(new ClientArea(this)), m_frame(frame)
+      m_client(new ClientArea(this)), m_frame(frame), m_taskBar(taskBar)
 {
     setWindowTitle(title);
     const int border = frame == Frame::Single ? 1 : 0;
@@ -95,6 +96,8 @@ void Window::show()
     }
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (m_taskBar == TaskBar::NoEntry)
+        x11::skipTaskBar(this);
     QWidget::show();
     raise();
     activateWindow();
@@ -129,19 +132,16 @@ void Window::minimize()
 void Window::beginDrag()
 {
     QWindow *handle = windowHandle();
-    if (handle && handle->startSystemMove()) {
+    // Qt asks the window manager for a move that ends when the left button is released,
+    // so a move begun with another button would outlast its release and swallow the next
+    // click. That one follows the pointer instead.
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    if (handle && (held == Qt::NoButton || held == Qt::LeftButton) && handle->startSystemMove()) {
         // The window manager now owns the pointer, and the release may never reach
         // us: end the press here so that the next click lands where it is aimed.
-        Qt::MouseButton button = Qt::LeftButton;
-        for (Qt::MouseButton held : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
-            if (QGuiApplication::mouseButtons() & held) {
-                button = held;
-                break;
-            }
-        }
         const QPointF global = QCursor::pos();
         QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, handle->mapFromGlobal(global),
-                                                            global, button, Qt::NoButton, Qt::NoModifier));
+                                                            global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
         return;
     }
     // Without a window-manager move, the window follows the pointer until the button is released.

@@ -50,6 +50,7 @@ private:
 
     ClientArea *m_client;
     Frame m_frame;
+    TaskBar m_taskBar;
     bool m_loaded = false;
     bool m_placed = false;
     bool m_endsProgramOnClose = false;

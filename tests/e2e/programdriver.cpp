@@ -1,12 +1,11 @@
 #include "programdriver.h"
+#include "layout.h"
 #include "screenimage.h"
 
 #include <algorithm>
 
-namespace {
-constexpr QSize MessageSize(300, 100);
-constexpr QPoint MessageOk(147, 86); // the middle of the "ok" button
-} // namespace
+using layout::MessageOk;
+using layout::MessageSize;
 
 ProgramDriver::ProgramDriver(const QString &binary) : m_binary(binary) {}
 
@@ -129,16 +128,20 @@ bool ProgramDriver::doubleClick(Window w, QPoint client)
     return xdriver::doubleClick(toScreen(w, client));
 }
 
-bool ProgramDriver::drag(Window w, QPoint fromClient, QPoint toClient)
+bool ProgramDriver::drag(Window w, QPoint fromClient, QPoint toClient, int button)
 {
     const QPoint origin = clientRect(w).topLeft();
-    return xdriver::drag(origin + fromClient, origin + toClient);
+    return xdriver::drag(origin + fromClient, origin + toClient, button);
+}
+
+ProgramDriver::Window ProgramDriver::waitForMessage(int timeoutMs)
+{
+    return findWindow(MessageSize, 0, {m_main.id}, timeoutMs);
 }
 
 bool ProgramDriver::dismissMessage(int timeoutMs)
 {
-    const QList<xdriver::WindowId> others = {m_main.id};
-    const Window message = findWindow(MessageSize, 0, others, timeoutMs);
+    const Window message = waitForMessage(timeoutMs);
     if (!message.isValid())
         return fail(QStringLiteral("no message window came up"));
     if (!click(message, MessageOk))

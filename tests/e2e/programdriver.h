@@ -53,10 +53,11 @@ public:
 
     bool click(Window w, QPoint client);
     bool doubleClick(Window w, QPoint client);
-    bool drag(Window w, QPoint fromClient, QPoint toClient);
+    bool drag(Window w, QPoint fromClient, QPoint toClient, int button = 1);
 
-    // The modal message window (300 x 100, no frame): waits for it, clicks its "ok" button
-    // and waits until it is gone.
+    // The modal message window (300 x 100, no frame) once it is up.
+    Window waitForMessage(int timeoutMs = WaitTimeoutMs);
+    // Waits for the message window, clicks its "ok" button and waits until it is gone.
     bool dismissMessage(int timeoutMs = WaitTimeoutMs);
 
 private:

@@ -1,5 +1,6 @@
 // The real program in a real X server (run through tools/with-x.sh): its main window
 // as the window manager and the screen see it, driven with the mouse.
+#include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
 #include "screenimage.h"
@@ -18,27 +19,12 @@
 
 namespace {
 
-constexpr QSize MainSize(800, 600); // outer
-constexpr int MainFrame = 1;
-constexpr QRect MainClient(0, 0, 798, 598);
+using namespace layout;
+
 // Whether the welcome message comes up at start-up and must be dismissed first.
 constexpr bool WelcomeAtStart = true;
 
-constexpr QPoint CloseGlyph(784, 11);
-constexpr QPoint MinimiseGlyph(771, 12);
-constexpr QRect DateLabels(596, 307, 133, 22); // day, month and year
 constexpr QRect BarePlate(480, 360, 300, 180); // skin that no element covers
-
-// The three time-scale buttons: the face that takes the click, where its outline is drawn.
-struct ScaleButton {
-    const char *face;
-    QRect rect;
-};
-constexpr std::array<ScaleButton, 3> ScaleButtons = {{
-    {"10sec", {733, 277, 55, 16}},
-    {"10min", {733, 296, 55, 16}},
-    {"1den", {733, 315, 55, 16}},
-}};
 
 // The round opening of the porthole, and the sun's outline inside it.
 constexpr QPointF PortholeCentre(298, 303);
@@ -141,37 +127,6 @@ double wrapped(double a)
 {
     a = std::remainder(a, 2 * std::numbers::pi);
     return a <= -std::numbers::pi ? a + 2 * std::numbers::pi : a;
-}
-
-// The share of the straight runs of a button's top and bottom edges that are white.
-double whiteEdgeShare(const QImage &client, const QRect &button)
-{
-    constexpr int Corner = 5; // the rounded corners are left out
-    int white = 0, all = 0;
-    for (int y : {button.top(), button.bottom()}) {
-        for (int x = button.left() + Corner; x <= button.right() - Corner; ++x) {
-            ++all;
-            white += screenimage::similar(client.pixel(x, y), qRgb(255, 255, 255), 16);
-        }
-    }
-    return double(white) / all;
-}
-
-// The one button whose outline shows, or -1 when none or several do.
-int outlinedButton(const QImage &client)
-{
-    int shown = -1;
-    for (int i = 0; i < int(ScaleButtons.size()); ++i) {
-        const double share = whiteEdgeShare(client, ScaleButtons[i].rect);
-        if (share >= 0.9) {
-            if (shown >= 0)
-                return -1;
-            shown = i;
-        } else if (share > 0.1) {
-            return -1; // half drawn
-        }
-    }
-    return shown;
 }
 
 double degrees(double radians)
@@ -430,10 +385,9 @@ void MainWindowE2E::scaleButtonsMoveTheOutline()
     QVERIFY2(launch(), qPrintable(m_failure));
     const ProgramDriver::Window main = m_program->mainWindow();
     const auto outlined = [&] { return outlinedButton(m_program->grabClient(main)); };
-    constexpr int Days = 2;
-    QTRY_COMPARE_WITH_TIMEOUT(outlined(), Days, ProgramDriver::WaitTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Days), ProgramDriver::WaitTimeoutMs);
 
-    for (int chosen : {0, 0, 1, 2, 0}) {
+    for (int chosen : {Seconds, Seconds, Minutes, Days, Seconds}) {
         const QRect face = ScaleButtons[chosen].rect;
         // Off the middle, so that the whole face is seen to take the click.
         QVERIFY(m_program->click(main, face.topLeft() + QPoint(face.width() / 4, face.height() * 3 / 4)));

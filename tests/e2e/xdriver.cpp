@@ -136,16 +136,16 @@ bool doubleClick(QPoint screen)
 }
 
 // In small steps, so that whoever follows the pointer sees a motion and not a jump.
-bool drag(QPoint from, QPoint to)
+bool drag(QPoint from, QPoint to, int button)
 {
     QStringList args = moveTo(from);
-    args << QStringLiteral("mousedown") << QStringLiteral("1");
+    args << QStringLiteral("mousedown") << number(button);
     constexpr int Steps = 8;
     for (int i = 1; i <= Steps; ++i) {
         args << QStringLiteral("sleep") << QStringLiteral("0.02");
         args << moveTo(from + (to - from) * i / Steps);
     }
-    args << QStringLiteral("mouseup") << QStringLiteral("1");
+    args << QStringLiteral("mouseup") << number(button);
     return xdotool(args);
 }
 

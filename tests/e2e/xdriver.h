@@ -50,10 +50,10 @@ QByteArray property(WindowId window, const char *name);
 // Iconified: WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
 bool isMinimized(WindowId window);
 
-// Mouse input at screen points, left button.
+// Mouse input at screen points; button 1 is the left, 3 the right.
 bool click(QPoint screen);
 bool doubleClick(QPoint screen);
-bool drag(QPoint from, QPoint to);
+bool drag(QPoint from, QPoint to, int button = 1);
 
 // What a task bar does to bring a window back: asks the window manager to activate it.
 bool activate(WindowId window);
