@@ -65,6 +65,13 @@ inline int outlinedButton(const QImage &client)
     return shown;
 }
 
+// The close-up window: the main window's size and frame, its own glyphs and legend icon.
+inline constexpr QPoint ZoomClose(789, 8);
+inline constexpr QPoint ZoomMinimise(771, 12);
+inline constexpr QPoint ZoomPlanet4Icon(642, 573);
+inline constexpr QRect ZoomPlanetBox(27, 391, 240, 180);
+inline constexpr QRect ZoomTopBar(0, 0, 798, 70);
+
 // The message window: no frame.
 inline constexpr QSize MessageSize(300, 100);
 inline constexpr QPoint MessageOk(147, 86); // the middle of the "ok" button

@@ -29,6 +29,12 @@ bool ProgramDriver::start(QSize mainSize, int mainFrame, int timeoutMs)
     return waitForMainWindow(mainSize, mainFrame, timeoutMs);
 }
 
+bool ProgramDriver::startPastWelcome(const QImage &skin)
+{
+    return start(layout::MainSize, layout::MainFrame) && dismissMessage()
+           && waitUntilShowing(m_main, skin, layout::MainClient, 0.75);
+}
+
 bool ProgramDriver::waitForMainWindow(QSize mainSize, int mainFrame, int timeoutMs)
 {
     m_main = findWindow(mainSize, mainFrame, {}, timeoutMs);
@@ -80,9 +86,10 @@ ProgramDriver::Window ProgramDriver::findWindow(QSize size, int frame, const QLi
     return found;
 }
 
-ProgramDriver::Window ProgramDriver::waitForNewWindow(QSize size, int frame, int timeoutMs)
+ProgramDriver::Window ProgramDriver::waitForNewWindow(QSize size, int frame, const QList<xdriver::WindowId> &known,
+                                                     int timeoutMs)
 {
-    return findWindow(size, frame, xdriver::visibleWindows(pid()), timeoutMs);
+    return findWindow(size, frame, known, timeoutMs);
 }
 
 QRect ProgramDriver::clientRect(Window w) const

@@ -28,6 +28,9 @@ public:
 
     // Starts the program and waits until it maps its main window of the given outer size.
     bool start(QSize mainSize, int mainFrame, int timeoutMs = StartTimeoutMs);
+    // Starts the program, answers the welcome message and waits until the main window
+    // shows its skin and takes input.
+    bool startPastWelcome(const QImage &skin);
     // The second half of start(), for a caller that started process() itself.
     bool waitForMainWindow(QSize mainSize, int mainFrame, int timeoutMs = StartTimeoutMs);
     // Kills the program if it still runs.
@@ -39,8 +42,10 @@ public:
     qint64 pid() const { return m_process.processId(); }
     Window mainWindow() const { return m_main; }
 
-    // A mapped window of the program with this outer size that was not mapped before the call.
-    Window waitForNewWindow(QSize size, int frame, int timeoutMs = WaitTimeoutMs);
+    // A mapped window of the program with this outer size that is not among the known ones
+    // (as visibleWindows() listed them before the action that brings the new one).
+    Window waitForNewWindow(QSize size, int frame, const QList<xdriver::WindowId> &known,
+                            int timeoutMs = WaitTimeoutMs);
 
     // The client area on the screen, as the X server has it now; null once the window is gone.
     QRect clientRect(Window w) const;

@@ -21,9 +21,6 @@ namespace {
 
 using namespace layout;
 
-// Whether the welcome message comes up at start-up and must be dismissed first.
-constexpr bool WelcomeAtStart = true;
-
 constexpr QRect BarePlate(480, 360, 300, 180); // skin that no element covers
 
 // The round opening of the porthole, and the sun's outline inside it.
@@ -191,9 +188,7 @@ void MainWindowE2E::cleanup()
 bool MainWindowE2E::launch()
 {
     m_program = std::make_unique<ProgramDriver>(QStringLiteral(ORRERY_BINARY));
-    const bool ready = m_program->start(MainSize, MainFrame)
-                       && (!WelcomeAtStart || m_program->dismissMessage())
-                       && m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75);
+    const bool ready = m_program->startPastWelcome(m_skin);
     m_failure = m_program->error();
     return ready;
 }

@@ -1,0 +1,192 @@
+// The close-up window of the real program in a real X server: opened and closed by
+// double-clicks on the planet icon, modal while up or minimised, its close box ending
+// the program.
+#include "layout.h"
+#include "pictures.h"
+#include "programdriver.h"
+#include "screenimage.h"
+#include "xdriver.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using namespace layout;
+
+} // namespace
+
+class CloseUpE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void doubleClickOpensCentredAnimatedWindow();
+    void ownIconClosesAndReopensTheSameWindow();
+    void singleClickOpensNothing();
+    void minimisedItStillBlocksTheMainWindow();
+    void closeBoxEndsTheProgram();
+
+private:
+    bool launch();
+    bool open();
+    bool shows(const ProgramDriver::Window &w) const { return xdriver::windowInfo(w.id).viewable; }
+    int outlined() const { return outlinedButton(m_program->grabClient(m_program->mainWindow())); }
+    // Waits for a change of the main window's date, so that a click made before has been
+    // handled if it was going to be.
+    bool clockMovesOn();
+
+    QImage m_skin;
+    QImage m_background;
+    std::unique_ptr<ProgramDriver> m_program;
+    ProgramDriver::Window m_zoom;
+    QString m_failure;
+};
+
+void CloseUpE2E::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_skin = pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32);
+    m_background = pictures::load(pictures::zoom::Background).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(m_background.size(), QSize(800, 600));
+}
+
+void CloseUpE2E::cleanup()
+{
+    m_program.reset();
+    m_zoom = {};
+}
+
+bool CloseUpE2E::launch()
+{
+    m_program = std::make_unique<ProgramDriver>(QStringLiteral(ORRERY_BINARY));
+    const bool ready = m_program->startPastWelcome(m_skin);
+    m_failure = m_program->error();
+    return ready;
+}
+
+// Double-clicks the main window's planet icon and waits until the close-up is painted.
+bool CloseUpE2E::open()
+{
+    const QList<xdriver::WindowId> before = xdriver::visibleWindows(m_program->pid());
+    if (!m_program->doubleClick(m_program->mainWindow(), Planet4Icon)) {
+        m_failure = QStringLiteral("cannot double-click");
+        return false;
+    }
+    if (!m_zoom.isValid()) {
+        m_zoom = m_program->waitForNewWindow(MainSize, MainFrame, before);
+    } else if (!xdriver::waitFor([&] { return shows(m_zoom); }, ProgramDriver::WaitTimeoutMs)) {
+        m_failure = QStringLiteral("the close-up did not come back");
+        return false;
+    }
+    if (!m_zoom.isValid()) {
+        m_failure = QStringLiteral("no close-up window came up");
+        return false;
+    }
+    const bool painted = m_program->waitUntilShowing(m_zoom, m_background, ZoomTopBar, 0.9);
+    m_failure = m_program->error();
+    return painted;
+}
+
+bool CloseUpE2E::clockMovesOn()
+{
+    const ProgramDriver::Window main = m_program->mainWindow();
+    const QImage date = m_program->grabClient(main).copy(DateLabels);
+    return xdriver::waitFor([&] { return m_program->grabClient(main).copy(DateLabels) != date; },
+                            ProgramDriver::WaitTimeoutMs);
+}
+
+void CloseUpE2E::doubleClickOpensCentredAnimatedWindow()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(xdriver::windowInfo(m_zoom.id).geometry,
+             QRect(QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2), MainSize));
+    QVERIFY(xdriver::property(m_zoom.id, "_NET_FRAME_EXTENTS").endsWith("= 0, 0, 0, 0"));
+    QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+
+    // The planet turns: its box shows something else between two looks.
+    const QImage first = m_program->grabClient(m_zoom).copy(ZoomPlanetBox);
+    QVERIFY2(xdriver::waitFor([&] { return m_program->grabClient(m_zoom).copy(ZoomPlanetBox) != first; },
+                              ProgramDriver::WaitTimeoutMs),
+             "the planet box stands still");
+}
+
+// Its own icon hides it and hands control back to the main window; the next double-click
+// shows the same window in the same place.
+void CloseUpE2E::ownIconClosesAndReopensTheSameWindow()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    const QRect placed = xdriver::windowInfo(m_zoom.id).geometry;
+    const xdriver::WindowId first = m_zoom.id;
+
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(m_program->doubleClick(m_zoom, ZoomPlanet4Icon));
+        QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+        QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
+        const int chosen = round == 0 ? Seconds : Days;
+        QVERIFY(m_program->click(m_program->mainWindow(), ScaleButtons[chosen].rect.center()));
+        QTRY_COMPARE_WITH_TIMEOUT(outlined(), chosen, ProgramDriver::WaitTimeoutMs);
+
+        QVERIFY2(open(), qPrintable(m_failure));
+        QCOMPARE(m_zoom.id, first);
+        QCOMPARE(xdriver::windowInfo(m_zoom.id).geometry, placed);
+    }
+}
+
+void CloseUpE2E::singleClickOpensNothing()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(m_program->click(m_program->mainWindow(), Planet4Icon));
+    QVERIFY(clockMovesOn());
+    QVERIFY(clockMovesOn());
+    QCOMPARE(xdriver::visibleWindows(m_program->pid()).size(), 1);
+}
+
+// Minimised, the close-up leaves the main window in view but still deaf to clicks;
+// restored and closed, it gives the main window back.
+void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    QVERIFY(m_program->click(m_zoom, ZoomMinimise));
+    QTRY_VERIFY_WITH_TIMEOUT(xdriver::isMinimized(m_zoom.id) && !shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    const ProgramDriver::Window main = m_program->mainWindow();
+    QVERIFY(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75));
+
+    QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
+    QVERIFY(clockMovesOn()); // the bodies and the clock run on behind it
+    QVERIFY(clockMovesOn());
+    QCOMPARE(outlined(), int(Days));
+    QVERIFY(!shows(m_zoom));
+
+    QVERIFY(xdriver::activate(m_zoom.id));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->waitUntilShowing(m_zoom, m_background, ZoomTopBar, 0.9));
+    QVERIFY(m_program->doubleClick(m_zoom, ZoomPlanet4Icon));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
+    QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
+}
+
+void CloseUpE2E::closeBoxEndsTheProgram()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    QVERIFY(m_program->click(m_zoom, ZoomClose));
+    QVERIFY2(m_program->waitForExit(), "the program still runs");
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    QCOMPARE(m_program->process().readAllStandardError(), QByteArray());
+}
+
+QTEST_MAIN(CloseUpE2E)
+#include "tst_e2e_closeup.moc"
