@@ -1,21 +1,23 @@
-// The figures behind `make bench`. Three modes, each printing "figure|value|unit|note" lines
-// for bench/run.sh to tabulate:
-//   program BINARY  (xcb, in tools/with-x.sh) the real program: time to its first painted
-//                   frame, CPU time in steady running, peak resident memory;
-//   ticks           (xcb) a MainWindow on the real event loop: orbit and clock ticks delivered
-//                   per second;
-//   handlers        (offscreen) the cost of one orbit tick, clock tick and scale switch, and the
-//                   heap allocations each makes.
+// The figures behind `make bench`, for the program and for the baseline (bench/baseline), each
+// printed as "figure|program|baseline|unit|note" lines for bench/run.sh to tabulate:
+//   launches PROGRAM BASELINE PAIRS  (xcb, in tools/with-x.sh) runs the two binaries in turn,
+//       PAIRS times each: time to the first painted frame, CPU in steady running with the
+//       message window up, peak resident memory, orbit ticks per second and the largest gap;
+//   paint     (xcb) both main windows in this process, only their orbit timers running: the
+//       pixels repainted per orbit tick against the moved sprites' old and new rectangles;
+//   handlers  (offscreen) the cost of the tick handlers and the scale switch, and what they
+//       allocate.
+#include "baselinewindow.h"
 #include "heapcounter.h"
 #include "mainwindow.h"
 #include "pictures.h"
-#include "programdriver.h"
 #include "screenimage.h"
 #include "xdriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPaintEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <unistd.h>
@@ -32,22 +35,27 @@
 namespace {
 
 constexpr QSize MainSize(800, 600);
-constexpr int MainFrame = 1;
 constexpr QRect MainClient(0, 0, 798, 598);
-constexpr int OrbitTickMs = 50;
-constexpr int ClockTickMs = 250;
-constexpr int LaunchRuns = 5;
-constexpr int SettleMs = 2000;        // after the first frame, before steady running is measured
-constexpr int SteadyMs = 20000;       // the window for CPU time
-constexpr int TickWindowMs = 15000;   // the window for ticks per second
-constexpr int Iterations = 20000;     // calls per handler
-constexpr int LimitMs = 60000;        // for anything that should take a second or two
-constexpr int MessageLimitMs = 10000; // for the welcome message to come up
+constexpr int LimitMs = 60000;   // for anything that should take a second or two
+constexpr int Iterations = 20000; // calls per handler
+constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
 
-void report(const char *figure, double value, const char *unit, const QString &note = QString())
+// ---- Figures ------------------------------------------------------------------------------
+
+struct Figure {
+    std::vector<double> program, baseline;
+    QString unit;
+};
+std::map<QString, Figure> g_figures;
+std::vector<QString> g_order;
+
+void record(const QString &name, bool ofProgram, double value, const QString &unit)
 {
-    std::printf("%s|%.*f|%s|%s\n", figure, value < 100 ? 2 : 1, value, unit, qPrintable(note));
-    std::fflush(stdout);
+    if (!g_figures.count(name))
+        g_order.push_back(name);
+    Figure &f = g_figures[name];
+    f.unit = unit;
+    (ofProgram ? f.program : f.baseline).push_back(value);
 }
 
 double median(std::vector<double> values)
@@ -56,6 +64,30 @@ double median(std::vector<double> values)
     const size_t n = values.size();
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+QString describe(const std::vector<double> &values)
+{
+    if (values.empty())
+        return QStringLiteral("-");
+    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
+    const int digits = median(values) < 10 ? 2 : 1;
+    return QStringLiteral("%1 (%2..%3)").arg(median(values), 0, 'f', digits).arg(*lo, 0, 'f', digits).arg(*hi, 0, 'f', digits);
+}
+
+void printFigures()
+{
+    for (const QString &name : g_order) {
+        const Figure &f = g_figures[name];
+        QString ratio = QStringLiteral("-");
+        if (!f.program.empty() && !f.baseline.empty() && median(f.baseline) != 0)
+            ratio = QString::number(median(f.program) / median(f.baseline), 'f', 2);
+        std::printf("%s|%s|%s|%s|%s\n", qPrintable(name), qPrintable(describe(f.program)),
+                    qPrintable(describe(f.baseline)), qPrintable(f.unit), qPrintable(ratio));
+    }
+    std::fflush(stdout);
+}
+
+// ---- Launches -----------------------------------------------------------------------------
 
 QList<QByteArray> procLines(qint64 pid, const char *file)
 {
@@ -86,182 +118,263 @@ double peakResidentMiB(qint64 pid)
     return 0;
 }
 
-// The skin of the main window, as the program draws it at the centred client's top-left.
-struct SkinOnScreen {
-    QImage skin;
-    QRect area;     // the part of the screen grabbed: the centred window with a margin
-    QPoint expected; // the client's top-left within that part
+// Where the main window of either program shows its first frame: its client area, centred.
+struct FirstFrame {
+    QImage reference; // what the client area shows
+    QRect area;       // the part of the screen grabbed: the centred window with a margin
+    QPoint expected;  // the client's top-left within that part
+    int frame;        // px
 
-    SkinOnScreen()
-        : skin(pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32))
+    FirstFrame(QImage picture, int frameWidth) : reference(std::move(picture)), frame(frameWidth)
     {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QRect window(QPoint((screen.width() - MainSize.width()) / 2, (screen.height() - MainSize.height()) / 2),
                            MainSize);
         area = window.adjusted(-8, -8, 8, 8);
-        expected = QPoint(8 + MainFrame, 8 + MainFrame);
+        expected = QPoint(8 + frame, 8 + frame);
     }
-    // Three pixels of slack for where exactly "centred" lands.
+    // Three pixels of slack for where exactly "centred" lands; the message window covers some.
     bool shown() const
     {
-        return screenimage::locate(xdriver::grabScreen(area), expected, 3, skin, MainClient, 0.75).has_value();
+        return screenimage::locate(xdriver::grabScreen(area), expected, 3, reference, MainClient, 0.75).has_value();
     }
 };
 
-int benchProgram(const QString &binary)
+// One run of a program: the first frame, then a steady stretch with its message window up.
+bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int steadySeconds)
 {
-    const SkinOnScreen skin;
-    if (skin.shown()) {
-        std::fprintf(stderr, "orrery-bench: the screen already shows the skin\n");
+    const char *who = isProgram ? "program" : "baseline";
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orrery.ticks.debug=true"));
+    process.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(binary, {});
+    if (!process.waitForStarted(LimitMs)
+        || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, 2)
+        || process.state() != QProcess::Running) {
+        std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
+        return false;
+    }
+    record(QStringLiteral("time to first frame"), isProgram, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+
+    // Settle, then a steady stretch: CPU, and the orbit ticks the program reports.
+    QThread::msleep(2000);
+    process.readAllStandardError();
+    const double cpuBefore = cpuSeconds(process.processId());
+    QElapsedTimer steady;
+    steady.start();
+    QByteArray log;
+    while (steady.elapsed() < steadySeconds * 1000) {
+        process.waitForReadyRead(200);
+        log += process.readAllStandardError();
+    }
+    const double cpu = cpuSeconds(process.processId()) - cpuBefore;
+    const double minutes = steady.nsecsElapsed() / 60e9;
+    record(QStringLiteral("CPU in steady running, message up"), isProgram, cpu / minutes, QStringLiteral("s/min"));
+    record(QStringLiteral("peak resident memory"), isProgram, peakResidentMiB(process.processId()),
+           QStringLiteral("MiB"));
+
+    std::vector<qint64> ns;
+    for (const QByteArray &line : log.split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "orrery.ticks:" && words[1] == "Timer1")
+            ns.push_back(words[2].toLongLong());
+    }
+    if (ns.size() < 2) {
+        std::fprintf(stderr, "orrery-bench: the %s reported no orbit ticks\n", who);
+        return false;
+    }
+    double maxGap = 0;
+    for (size_t i = 1; i < ns.size(); ++i)
+        maxGap = std::max(maxGap, (ns[i] - ns[i - 1]) / 1e6);
+    record(QStringLiteral("orbit ticks per second (nominal 20)"), isProgram,
+           (ns.size() - 1) / ((ns.back() - ns.front()) / 1e9), QStringLiteral("1/s"));
+    record(QStringLiteral("largest gap between orbit ticks"), isProgram, maxGap, QStringLiteral("ms"));
+
+    process.kill();
+    process.waitForFinished(LimitMs);
+    // The next run must not see this run's window.
+    if (!xdriver::waitFor([&] { return !first.shown(); }, LimitMs)) {
+        std::fprintf(stderr, "orrery-bench: the %s's window stayed on the screen\n", who);
+        return false;
+    }
+    return true;
+}
+
+int benchLaunches(const QString &program, const QString &baseline, int pairs)
+{
+    const int steadySeconds = qEnvironmentVariableIsSet("BENCH_STEADY_SECONDS")
+                                  ? qEnvironmentVariableIntValue("BENCH_STEADY_SECONDS")
+                                  : 60;
+    const FirstFrame programFrame(
+        pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32), 1);
+    QImage fill(MainSize, QImage::Format_RGB32);
+    fill.fill(baseline::Fill);
+    const FirstFrame baselineFrame(fill, 0);
+    if (programFrame.shown() || baselineFrame.shown()) {
+        std::fprintf(stderr, "orrery-bench: the screen already shows a main window\n");
         return 1;
     }
-    std::vector<double> firstFrameMs;
-    for (int run = 0; run < LaunchRuns; ++run) {
-        ProgramDriver program(binary);
-        QProcess &process = program.process();
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        QElapsedTimer clock;
-        clock.start();
-        process.start(binary, {});
-        if (!process.waitForStarted(LimitMs)
-            || !xdriver::waitFor([&] { return skin.shown() || process.state() != QProcess::Running; }, LimitMs, 2)
-            || process.state() != QProcess::Running) {
-            std::fprintf(stderr, "orrery-bench: %s showed no window\n", qPrintable(binary));
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (!launch(program, true, programFrame, steadySeconds) || !launch(baseline, false, baselineFrame, steadySeconds))
             return 1;
-        }
-        firstFrameMs.push_back(clock.nsecsElapsed() / 1e6);
-
-        if (run == LaunchRuns - 1) {
-            // Steady running is the main window alone, the greeting dismissed.
-            if (!program.waitForMainWindow(MainSize, MainFrame) || !program.dismissMessage(MessageLimitMs))
-                std::fprintf(stderr, "orrery-bench: no welcome message dismissed: %s\n", qPrintable(program.error()));
-            QThread::msleep(SettleMs);
-            const double cpuBefore = cpuSeconds(program.pid());
-            QElapsedTimer window;
-            window.start();
-            QThread::msleep(SteadyMs);
-            const double cpu = cpuSeconds(program.pid()) - cpuBefore;
-            const double minutes = window.nsecsElapsed() / 60e9;
-            const double peak = peakResidentMiB(program.pid());
-            QString runs;
-            for (double ms : firstFrameMs)
-                runs += QString::number(ms, 'f', 0) + QLatin1Char(' ');
-            report("time to first frame (median of 5)", median(firstFrameMs), "ms", "runs: " + runs.trimmed());
-            report("CPU time in steady running", cpu / minutes, "s/min",
-                   QStringLiteral("over %1 s").arg(window.elapsed() / 1000.0, 0, 'f', 1));
-            report("peak resident memory (VmHWM)", peak, "MiB");
-        }
-        program.stop();
-        // The next run must not see this run's window.
-        if (!xdriver::waitFor([&] { return !skin.shown(); }, LimitMs)) {
-            std::fprintf(stderr, "orrery-bench: the window stayed on the screen\n");
-            return 1;
-        }
     }
+    printFigures();
     return 0;
 }
 
-template <class T>
-T *child(MainWindow &window, const char *name)
+// ---- Repaints -----------------------------------------------------------------------------
+
+double area(const QRegion &region)
 {
-    T *found = window.findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("orrery-bench: the main window has no %s", name);
-    return found;
+    double sum = 0;
+    for (const QRect &r : region)
+        sum += double(r.width()) * r.height();
+    return sum;
 }
 
-// The simulated time of day in seconds, from the three top-row labels.
-int clockSeconds(MainWindow &window)
-{
-    return child<toolkit::Label>(window, "hrs")->text().toInt() * 3600
-           + child<toolkit::Label>(window, "min")->text().toInt() * 60
-           + child<toolkit::Label>(window, "sec")->text().toInt();
-}
-
-// Watches the timer events of one interval on the real event loop. At each, just before
-// the tick runs, it notes the time and the state the tick advances; ticks delivered per
-// second are then the state's growth over the time between the first and the last note.
-class TickWatch : public QObject
+// Watches one top-level window: the paint regions of it and its children between two orbit
+// ticks, summed and as one region, and the moved sprites' old and new rectangles.
+class RepaintWatch : public QObject
 {
 public:
-    TickWatch(int intervalMs, std::function<double()> state) : m_interval(intervalMs), m_read(std::move(state))
+    RepaintWatch(QWidget *window, std::vector<QWidget *> sprites) : m_window(window), m_sprites(std::move(sprites))
     {
-        m_clock.start();
         qApp->installEventFilter(this);
     }
-
-    void report(const char *figure) const
+    void tickStarts()
     {
-        if (m_ns.size() < 2) {
-            ::report(figure, 0, "1/s", QStringLiteral("no ticks seen"));
-            return;
+        if (m_started) {
+            m_sum.push_back(m_paintSum);
+            m_union.push_back(area(m_paintUnion));
+            m_moved.push_back(area(m_movedRegion));
         }
-        const double seconds = (m_ns.back() - m_ns.front()) / 1e9;
-        std::vector<double> gaps;
-        for (size_t i = 1; i < m_ns.size(); ++i)
-            gaps.push_back((m_ns[i] - m_ns[i - 1]) / 1e6);
-        std::sort(gaps.begin(), gaps.end());
-        ::report(figure, (m_states.back() - m_states.front()) / seconds, "1/s",
-                 QStringLiteral("over %1 s; interval median %2, p99 %3, max %4 ms")
-                     .arg(seconds, 0, 'f', 1)
-                     .arg(median(gaps), 0, 'f', 1)
-                     .arg(gaps[gaps.size() * 99 / 100], 0, 'f', 1)
-                     .arg(gaps.back(), 0, 'f', 1));
+        m_started = true;
+        m_paintSum = 0;
+        m_paintUnion = QRegion();
+        m_movedRegion = QRegion();
+        m_before.clear();
+        for (QWidget *s : m_sprites)
+            m_before.push_back(s->geometry());
+    }
+    void tickEnds()
+    {
+        for (size_t i = 0; i < m_sprites.size(); ++i) {
+            if (m_sprites[i]->geometry() != m_before[i])
+                m_movedRegion += QRegion(m_before[i]) + QRegion(m_sprites[i]->geometry());
+        }
+    }
+    size_t ticks() const { return m_sum.size(); }
+    void report(bool isProgram) const
+    {
+        const auto perTick = [&](const char *name, const std::vector<double> &values) {
+            record(QLatin1String(name), isProgram, median(values), QStringLiteral("px"));
+        };
+        perTick("pixels repainted per orbit tick (sum of paint regions)", m_sum);
+        perTick("pixels repainted per orbit tick (distinct)", m_union);
+        perTick("moved sprites' old and new rectangles", m_moved);
+        std::vector<double> ratio;
+        for (size_t i = 0; i < m_sum.size(); ++i) {
+            if (m_moved[i] > 0)
+                ratio.push_back(m_sum[i] / m_moved[i]);
+        }
+        record(QStringLiteral("repainted sum / moved rectangles"), isProgram, median(ratio), QStringLiteral("x"));
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer) {
-            const auto *timer = qobject_cast<QTimer *>(watched);
-            if (timer && timer->interval() == m_interval) {
-                m_ns.push_back(m_clock.nsecsElapsed());
-                m_states.push_back(m_read());
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->window() == m_window) {
+                const QRegion region = static_cast<QPaintEvent *>(event)->region();
+                m_paintSum += area(region);
+                m_paintUnion += region.translated(widget->mapTo(m_window, QPoint()));
             }
         }
         return false;
     }
 
 private:
-    int m_interval; // ms
-    std::function<double()> m_read;
-    QElapsedTimer m_clock;
-    std::vector<qint64> m_ns;
-    std::vector<double> m_states;
+    QWidget *m_window;
+    std::vector<QWidget *> m_sprites;
+    std::vector<QRect> m_before;
+    bool m_started = false;
+    double m_paintSum = 0;
+    QRegion m_paintUnion;
+    QRegion m_movedRegion;
+    std::vector<double> m_sum, m_union, m_moved;
 };
 
-// In Seconds a body's counter grows by exactly one per orbit tick (its period of -8640000
-// ticks is never reached) and the clock gains ten seconds per clock tick, so the state
-// itself counts the ticks that ran, not just the timer events.
-int benchTicks()
+bool exposed(QWidget &window)
 {
-    MainWindow window;
-    child<toolkit::Timer>(window, "welcome")->setEnabled(false); // no modal greeting in the way
-    window.show();
-    if (!xdriver::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, LimitMs)) {
-        std::fprintf(stderr, "orrery-bench: the main window was never exposed\n");
-        return 1;
-    }
-    window.seca_Click();
-    const TickWatch orbit(OrbitTickMs, [&] { return window.orbits()[0].counter; });
-    const TickWatch clock(ClockTickMs, [&] { return clockSeconds(window) / 10.0; });
+    return xdriver::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, LimitMs);
+}
+
+// Runs the window's orbit tick from a timer of this process, so the watch sees each tick's
+// start and end; the window's own timers are stopped.
+void watchTicks(QWidget &window, RepaintWatch &watch, const std::function<void()> &tick)
+{
     QEventLoop loop;
-    QTimer::singleShot(TickWindowMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        watch.tickStarts();
+        tick();
+        watch.tickEnds();
+        if (watch.ticks() >= PaintTicks)
+            loop.quit();
+    });
+    window.show();
+    if (!exposed(window))
+        qFatal("orrery-bench: the window was never exposed");
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
+    timer.start(50);
     loop.exec();
-    orbit.report("orbit ticks per second (nominal 20)");
-    clock.report("clock ticks per second (nominal 4)");
+    window.hide();
+}
+
+int benchPaint()
+{
+    {
+        MainWindow window;
+        for (const char *name : {"welcome", "time", "Timer1"})
+            window.findChild<toolkit::Timer *>(QLatin1String(name))->setEnabled(false);
+        std::vector<QWidget *> bodies;
+        for (const char *name : {"pl1", "pl2", "pl3", "pl4", "pl5"})
+            bodies.push_back(window.findChild<QWidget *>(QLatin1String(name)));
+        RepaintWatch watch(&window, bodies);
+        window.show(); // the toolkit's show, which loads the window
+        watchTicks(window, watch, [&] { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
+        watch.report(true);
+    }
+    {
+        baseline::MainWindow window;
+        window.stopTimers();
+        std::vector<QWidget *> bodies;
+        for (QWidget *w : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            bodies.push_back(w);
+        RepaintWatch watch(&window, bodies);
+        watchTicks(window, watch, [&] { window.orbitTick(); });
+        watch.report(false);
+    }
+    printFigures();
     return 0;
 }
 
-// Calls the handler Iterations times and reports the median cost of a call and the
-// heap allocations per call. The window repaints between calls, outside the measurement.
+// ---- Handlers -----------------------------------------------------------------------------
+
+// Calls the handler Iterations times and records the median cost of a call and the heap
+// allocations per call. The window repaints between calls, outside the measurement.
 template <class Handler>
-void measure(const char *figure, const char *allocFigure, Handler &&handler)
+void measure(const QString &figure, bool isProgram, Handler &&handler)
 {
     std::vector<double> micros;
     micros.reserve(Iterations);
     std::uint64_t mallocs = 0;
-    std::uint64_t news = 0;
     QElapsedTimer clock;
     for (int i = 0; i < Iterations; ++i) {
         QCoreApplication::processEvents();
@@ -271,35 +384,37 @@ void measure(const char *figure, const char *allocFigure, Handler &&handler)
             handler(i);
             ns = clock.nsecsElapsed();
         });
-        news += std::uint64_t(used.news);
         mallocs += std::uint64_t(used.mallocs);
         micros.push_back(ns / 1e3);
     }
-    double total = 0;
-    for (double us : micros)
-        total += us;
-    report(figure, median(micros), "us", QStringLiteral("median of %1, mean %2").arg(Iterations).arg(total / Iterations, 0, 'f', 2));
-    report(allocFigure, double(mallocs) / Iterations, "/call",
-           QStringLiteral("operator new: %1").arg(double(news) / Iterations, 0, 'f', 2));
+    record(figure, isProgram, median(micros), QStringLiteral("us"));
+    record(QStringLiteral("  its heap allocations (") + figure + QLatin1Char(')'), isProgram,
+           double(mallocs) / Iterations, QStringLiteral("/call"));
 }
 
 int benchHandlers()
 {
     MainWindow window;
     for (const char *timer : {"welcome", "Timer1", "time"})
-        child<toolkit::Timer>(window, timer)->setEnabled(false); // only the calls below run
+        window.findChild<toolkit::Timer *>(QLatin1String(timer))->setEnabled(false); // only the calls below run
     window.show();
     QCoreApplication::processEvents();
-    measure("orbit tick handler (Timer1_Timer)", "  heap allocations per orbit tick",
-            [&](int) { window.Timer1_Timer(); });
-    measure("clock tick handler (time_Timer, Days)", "  heap allocations per clock tick",
-            [&](int) { window.time_Timer(); });
-    measure("scale switch (seca_Click / daya_Click)", "  heap allocations per switch", [&](int i) {
-        if (i % 2)
-            window.daya_Click();
-        else
-            window.seca_Click();
+    measure(QStringLiteral("orbit tick handler alone"), true, [&](int) { window.Timer1_Timer(); });
+    toolkit::applyPendingMoves();
+    measure(QStringLiteral("orbit tick with its five moves"), true,
+            [&](int) { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
+    measure(QStringLiteral("clock tick handler (Days)"), true, [&](int) { toolkit::dispatch([&] { window.time_Timer(); }); });
+    measure(QStringLiteral("scale switch (seca / daya)"), true, [&](int i) {
+        toolkit::dispatch([&] { i % 2 ? window.daya_Click() : window.seca_Click(); });
     });
+
+    baseline::MainWindow floor;
+    floor.stopTimers();
+    floor.show();
+    QCoreApplication::processEvents();
+    measure(QStringLiteral("orbit tick with its five moves"), false, [&](int) { floor.orbitTick(); });
+    measure(QStringLiteral("clock tick handler (Days)"), false, [&](int) { floor.clockTick(); });
+    printFigures();
     return 0;
 }
 
@@ -310,12 +425,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    if (mode == QLatin1String("program") && args.size() == 3)
-        return benchProgram(args.at(2));
-    if (mode == QLatin1String("ticks"))
-        return benchTicks();
+    if (mode == QLatin1String("launches") && args.size() == 5)
+        return benchLaunches(args.at(2), args.at(3), args.at(4).toInt());
+    if (mode == QLatin1String("paint"))
+        return benchPaint();
     if (mode == QLatin1String("handlers"))
         return benchHandlers();
-    std::fprintf(stderr, "usage: orrery-bench program BINARY | ticks | handlers\n");
+    std::fprintf(stderr, "usage: orrery-bench launches PROGRAM BASELINE PAIRS | paint | handlers\n");
     return 2;
 }

@@ -12,25 +12,40 @@ class Element : public QWidget
     Q_OBJECT
 public:
     explicit Element(QWidget *parent, const QRect &rect);
+    ~Element() override;
 
-    // Positions keep the value the handler set; the widget stands at the nearest pixel.
+    // Positions keep the value the handler set; the widget stands at the nearest pixel
+    // once the handler returns, so a handler that sets left and then top moves the widget
+    // once (each move costs Qt a round of invalidation).
     float left() const { return m_left; }
     float top() const { return m_top; }
     void setLeft(float left);
     void setTop(float top);
+    // Places the widget where left() and top() say.
+    void applyPosition();
+
+    // For an element of a window's client area that never passes over another element: it
+    // paints the window's background beneath itself, so that when it moves, Qt repaints the
+    // background only where it left, not under it as well.
+    void setOpaqueOverBackground();
 
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClick = std::move(handler); }
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
 
 protected:
+    bool event(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    void movePending();
+
     float m_left; // px
     float m_top;  // px
+    bool m_movePending = false;
+    bool m_opaqueOverBackground = false;
     bool m_leftPressed = false;
     std::function<void()> m_click;
     std::function<void()> m_doubleClick;

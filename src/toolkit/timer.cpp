@@ -1,7 +1,26 @@
 #include "timer.h"
 #include "dispatch.h"
 
+#include <QLoggingCategory>
+
+#include <chrono>
+
 namespace toolkit {
+
+namespace {
+// QT_LOGGING_RULES="orrery.ticks.debug=true" reports every tick with its monotonic time,
+// for the benchmark; off, it costs one check per tick.
+Q_LOGGING_CATEGORY(lcTicks, "orrery.ticks", QtWarningMsg)
+
+void logTick(const QObject *timer)
+{
+    if (lcTicks().isDebugEnabled()) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        qCDebug(lcTicks, "%s %lld", qPrintable(timer->objectName()), static_cast<long long>(ns.count()));
+    }
+}
+} // namespace
 
 Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
     : QObject(parent), m_handler(std::move(handler))
@@ -30,6 +49,7 @@ void Timer::tick()
         return;
     }
     m_inTick = true;
+    logTick(this);
     dispatch(m_handler);
     m_inTick = false;
     if (m_enabled && !m_timer.isActive())

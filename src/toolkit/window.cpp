@@ -26,16 +26,25 @@ public:
     QPixmap picture;
     std::function<void()> mouseDown;
 
+    // The background over a rectangle of the client area, in the painter's client coordinates.
+    void paintBackground(QPainter &painter, const QRect &dirty) const
+    {
+        // The colour shows only where the picture does not reach (the skins cover everything).
+        if (!QRectF(QPointF(), picture.deviceIndependentSize()).contains(dirty))
+            painter.fillRect(dirty, colour);
+        // Unscaled, from the top-left corner; the source is in the picture's own pixels,
+        // twice as many for a picture made for a denser screen.
+        const qreal ratio = picture.devicePixelRatio();
+        if (!picture.isNull())
+            painter.drawPixmap(QRectF(dirty), picture,
+                               QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    }
+
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        const QRect dirty = event->rect();
-        // The colour shows only where the picture does not reach (the skins cover everything).
-        if (!picture.rect().contains(dirty))
-            painter.fillRect(dirty, colour);
-        if (!picture.isNull())
-            painter.drawPixmap(dirty, picture, dirty); // unscaled, from the top-left corner
+        paintBackground(painter, event->rect());
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -61,6 +70,11 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
 QWidget *Window::client() const
 {
     return m_client;
+}
+
+void Window::paintBackground(QPainter &painter, const QRect &clientRect) const
+{
+    m_client->paintBackground(painter, clientRect);
 }
 
 void Window::setBackground(const QColor &colour, const QPixmap &picture)
@@ -107,6 +121,7 @@ void Window::showModal()
 {
     QPointer<Window> self(this);
     setWindowModality(Qt::ApplicationModal);
+    applyPendingMoves(); // the caller's moves show while it waits
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
@@ -154,7 +169,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_dragging) {
         if (event->type() == QEvent::MouseMove) {
-            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - m_dragOffset);
+            move(QCursor::pos() - m_dragOffset); // the same source as the offset, or the window runs off
         } else if (event->type() == QEvent::MouseButtonRelease
                    && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
             m_dragging = false;

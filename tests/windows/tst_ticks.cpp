@@ -1,10 +1,9 @@
 // The two steady ticks of the main window, called on a shown window: what they keep
-// consistent, and how many heap allocations one tick makes (reported, not yet bounded).
+// consistent, and that the orbit tick allocates nothing.
 #include "heapcounter.h"
 #include "mainwindow.h"
 
 #include <QtTest>
-
 
 #include <algorithm>
 #include <cmath>
@@ -36,15 +35,21 @@ QString clockOf(const MainWindow &window)
     return texts.mid(0, 3).join(u' ') + QStringLiteral(" / ") + texts.mid(3).join(u' ');
 }
 
-QString summary(QList<long> samples)
+// Counts the moves each widget makes.
+class MoveCounter : public QObject
 {
-    std::sort(samples.begin(), samples.end());
-    return QStringLiteral("min %1, median %2, max %3 over %4 ticks")
-        .arg(samples.first())
-        .arg(samples[samples.size() / 2])
-        .arg(samples.last())
-        .arg(samples.size());
-}
+public:
+    MoveCounter() { qApp->installEventFilter(this); }
+    QHash<const QObject *, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++counts[watched];
+        return false;
+    }
+};
 
 } // namespace
 
@@ -60,7 +65,7 @@ private slots:
     void orbitTicksKeepTableAndPositions();
     void clockTicksCountDays_data();
     void clockTicksCountDays();
-    void allocationsPerTick();
+    void orbitTickAllocatesNothingAndMovesEachBodyOnce();
 
 private:
     toolkit::Element *body(int i) const { return m_window->findChild<toolkit::Element *>(BodyNames[i]); }
@@ -106,7 +111,7 @@ void TestTicks::orbitTicksKeepTableAndPositions()
     QFETCH(double, top1);
 
     for (int i = 0; i < ticks; ++i)
-        m_window->Timer1_Timer();
+        toolkit::dispatch([this] { m_window->Timer1_Timer(); });
 
     const OrbitTable initial = orbit::initialTable();
     for (int i = 0; i < 5; ++i) {
@@ -153,42 +158,10 @@ void TestTicks::clockTicksCountDays()
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
 }
 
-// Informational: what one tick costs in heap allocations, on a painted window.
-void TestTicks::allocationsPerTick()
+// The orbit tick handler itself allocates nothing; the moves it made are applied once per
+// body when it returns, as the timer's dispatch does.
+void TestTicks::orbitTickAllocatesNothingAndMovesEachBodyOnce()
 {
-    for (int i = 0; i < 20; ++i) {
-        m_window->Timer1_Timer();
-        m_window->time_Timer();
-        QCoreApplication::processEvents();
-    }
-
-    constexpr int Samples = 50;
-    QList<long> orbitAfterPaint, orbitBackToBack, orbitMallocsAfterPaint, clockAfterPaint, clockMallocsAfterPaint;
-    for (int i = 0; i < Samples; ++i) {
-        QCoreApplication::processEvents(); // the previous moves painted and flushed
-        Allocations a = countAllocations([this] { m_window->Timer1_Timer(); });
-        orbitAfterPaint << a.news;
-        orbitMallocsAfterPaint << a.mallocs;
-        a = countAllocations([this] { m_window->Timer1_Timer(); });
-        orbitBackToBack << a.news;
-        QCoreApplication::processEvents();
-        a = countAllocations([this] { m_window->time_Timer(); });
-        clockAfterPaint << a.news;
-        clockMallocsAfterPaint << a.mallocs;
-    }
-
-    // A single move of one body, the unit of the orbit tick's cost.
-    QCoreApplication::processEvents();
-    toolkit::Element *pl1 = body(0);
-    const Allocations move = countAllocations([pl1] { pl1->setLeft(pl1->left() + 1.0f); });
-
-    qInfo("Timer1_Timer, operator new after a paint: %s", qPrintable(summary(orbitAfterPaint)));
-    qInfo("Timer1_Timer, malloc calls after a paint: %s", qPrintable(summary(orbitMallocsAfterPaint)));
-    qInfo("Timer1_Timer, operator new right after another tick: %s", qPrintable(summary(orbitBackToBack)));
-    qInfo("time_Timer, operator new after a paint: %s", qPrintable(summary(clockAfterPaint)));
-    qInfo("time_Timer, malloc calls after a paint: %s", qPrintable(summary(clockMallocsAfterPaint)));
-    qInfo("one Element::setLeft on a shown body: %ld operator new, %ld malloc", move.news, move.mallocs);
-
     // The counting itself works: a deliberate allocation is seen.
     static int *volatile kept;
     const Allocations probe = countAllocations([] {
@@ -196,6 +169,22 @@ void TestTicks::allocationsPerTick()
         delete kept;
     });
     QCOMPARE(probe.news, 1L);
+
+    MoveCounter moves;
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents(); // the previous moves painted and flushed
+        const Allocations a = countAllocations([this] { m_window->Timer1_Timer(); });
+        QCOMPARE(a.news, 0L);
+        QCOMPARE(a.mallocs, 0L);
+        moves.counts.clear();
+        toolkit::applyPendingMoves();
+        for (int b = 0; b < 5; ++b) {
+            const toolkit::Element *e = body(b);
+            QVERIFY2(moves.counts.value(e) <= 1, BodyNames[b]); // a rounding may leave it in place
+            QCOMPARE(e->pos(), QPoint(int(std::lround(e->left())), int(std::lround(e->top()))));
+        }
+        QVERIFY(!moves.counts.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestTicks)

@@ -1,0 +1,125 @@
+#include "baselinewindow.h"
+
+#include <QLoggingCategory>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+
+namespace baseline {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcTicks, "orrery.ticks", QtWarningMsg)
+
+// The same tick report as the program's timers, for the benchmark to read.
+void logTick(const char *timer)
+{
+    if (lcTicks().isDebugEnabled()) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        qCDebug(lcTicks, "%s %lld", timer, static_cast<long long>(ns.count()));
+    }
+}
+
+constexpr QPointF Centre(298, 305);
+constexpr std::array<double, 5> Radii = {40, 60, 90, 130, 180};
+constexpr std::array<double, 5> Periods = {200, 400, 600, 800, 1000};
+constexpr std::array<QRect, 6> ClockBoxes = {{
+    {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
+    {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
+}};
+
+class Body : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(Qt::gray);
+        p.setPen(Qt::black);
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+void startPrecise(QTimer &timer, int ms)
+{
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(ms);
+}
+
+} // namespace
+
+MessageWindow::MessageWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+{
+    setFixedSize(300, 100);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    startPrecise(m_timer, 100);
+}
+
+void MessageWindow::tick()
+{
+    logTick("p");
+    m_frame = (m_frame + 1) % 4;
+    update(0, 0, 70, 100);
+}
+
+void MessageWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), Fill);
+    p.fillRect(QRect(10 + m_frame * 5, 20, 50 - m_frame * 10, 60) & event->rect(), Qt::yellow);
+}
+
+MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
+{
+    setFixedSize(800, 600);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        m_bodies[i] = new Body(this);
+        m_bodies[i]->setGeometry(int(Centre.x()) - 6, int(Centre.y() - Radii[i]) - 6, 12, 12);
+    }
+    connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
+    connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
+    startPrecise(m_orbit, 50);
+    startPrecise(m_clock, 250);
+}
+
+void MainWindow::orbitTick()
+{
+    logTick("Timer1");
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        m_counters[i] = std::fmod(m_counters[i] + 1, Periods[i]);
+        const double angle = 2 * M_PI * m_counters[i] / Periods[i] - M_PI / 2;
+        m_bodies[i]->move(int(std::lround(Centre.x() + Radii[i] * std::cos(angle))) - 6,
+                          int(std::lround(Centre.y() + Radii[i] * std::sin(angle))) - 6);
+    }
+}
+
+void MainWindow::stopTimers()
+{
+    m_orbit.stop();
+    m_clock.stop();
+}
+
+void MainWindow::clockTick()
+{
+    logTick("time");
+    ++m_day;
+    for (const QRect &box : ClockBoxes)
+        update(box);
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), Fill);
+}
+
+} // namespace baseline

@@ -1,0 +1,141 @@
+// Moving elements: a handler's moves take effect once, when it returns, and a moving element
+// leaves the window looking exactly as a full repaint would draw it.
+#include "toolkit.h"
+
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QtTest>
+
+using namespace toolkit;
+
+namespace {
+
+// A window with a busy background, so that a stale pixel anywhere shows.
+class Canvas : public Window
+{
+public:
+    Canvas() : Window(QStringLiteral("canvas"), QSize(200, 150), Frame::None, TaskBar::Entry)
+    {
+        QImage noise(200, 150, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, random.generate() | 0xff000000u);
+        }
+        setBackground(Qt::black, QPixmap::fromImage(noise));
+    }
+};
+
+// Counts the moves each widget makes.
+class MoveCounter : public QObject
+{
+public:
+    MoveCounter() { qApp->installEventFilter(this); }
+    QHash<const QObject *, int> counts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            ++counts[watched];
+        return false;
+    }
+};
+
+// What the window shows now: the platform's copy, which partial repaints built up.
+QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a full repaint draws.
+QImage repaintedInFull(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestElements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handlerMovesApplyOnceItReturns();
+    void elementDestroyedWithAMovePendingIsForgotten();
+    void movingElementLeavesNoTrail_data();
+    void movingElementLeavesNoTrail();
+};
+
+void TestElements::handlerMovesApplyOnceItReturns()
+{
+    Canvas window;
+    auto *e = new Shape(window.client(), {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
+    window.show(); // a hidden widget's moves are announced only at its showing
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    MoveCounter moves;
+    QPoint during;
+    dispatch([&] {
+        e->setLeft(40.4f);
+        e->setTop(60.6f);
+        during = e->pos();
+    });
+    QCOMPARE(during, QPoint(10, 10));
+    QCOMPARE(e->pos(), QPoint(40, 61));
+    QCOMPARE(moves.counts.value(e), 1);
+    QCOMPARE(e->left(), 40.4f);
+    QCOMPARE(e->top(), 60.6f);
+}
+
+void TestElements::elementDestroyedWithAMovePendingIsForgotten()
+{
+    Canvas window;
+    auto *gone = new Shape(window.client(), {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
+    auto *kept = new Shape(window.client(), {10, 40, 20, 20}, Shape::Kind::Circle, Qt::white);
+    gone->setLeft(50);
+    kept->setLeft(70);
+    delete gone;
+    applyPendingMoves(); // would touch freed memory if the pending move were kept
+    QCOMPARE(kept->pos(), QPoint(70, 40));
+}
+
+void TestElements::movingElementLeavesNoTrail_data()
+{
+    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<QPointF>("step"); // px per move
+    QTest::newRow("transparent, small steps") << false << QPointF(0.7, 0.4);
+    QTest::newRow("opaque, small steps") << true << QPointF(0.7, 0.4);
+    QTest::newRow("opaque, steps larger than itself") << true << QPointF(23, 9);
+    QTest::newRow("opaque, backwards") << true << QPointF(-1.3, -2.1);
+}
+
+void TestElements::movingElementLeavesNoTrail()
+{
+    QFETCH(bool, opaque);
+    QFETCH(QPointF, step);
+    Canvas window;
+    auto *body = new Shape(window.client(), {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
+    if (opaque)
+        body->setOpaqueOverBackground();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QPointF at(body->left(), body->top());
+    for (int i = 0; i < 12; ++i) {
+        at += step;
+        if (at.x() < 0 || at.x() > 180)
+            step.setX(-step.x());
+        if (at.y() < 0 || at.y() > 130)
+            step.setY(-step.y());
+        dispatch([&] {
+            body->setLeft(float(at.x()));
+            body->setTop(float(at.y()));
+        });
+        QCoreApplication::processEvents(); // paints what changed, and only that
+    }
+    QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+}
+
+QTEST_MAIN(TestElements)
+#include "tst_elements.moc"
