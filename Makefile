@@ -1,8 +1,9 @@
-# make run | make test | make bench | make screenshot
+# make run | make test | make bench | make screenshot | make soak | make package
 BUILD ?= build
+ASAN  ?= build-asan
 JOBS  ?= $(shell nproc)
 
-.PHONY: all deps build run test bench screenshot clean
+.PHONY: all deps build run test test-asan bench screenshot soak package clean
 
 all: build
 
@@ -18,8 +19,13 @@ build: deps $(BUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/src/app/orrery
 
+# Every test of the normal build, then the test programs again under ASan and UBSan.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+
+test-asan: deps
+	tools/sanitize.sh $(ASAN) $(JOBS)
 
 bench: build
 	bench/run.sh $(BUILD)
@@ -27,5 +33,12 @@ bench: build
 screenshot: build
 	tools/with-x.sh tools/screenshot.sh $(BUILD)/src/app/orrery out/screenshots
 
+soak: build
+	tools/soak.sh $(BUILD)
+
+# The Debian package, in out/package/.
+package: build
+	cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B out/package
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(ASAN) out

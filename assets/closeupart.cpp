@@ -109,15 +109,17 @@ bool shadeBlack(int level, int x, int y)
     }
 }
 
-void drawShadeLevels(const QString &dir)
+// The pattern is a texture of whole pixels: at scale 2 each of its pixels becomes a 2 x 2
+// block, so the shading looks the same rather than turning into a finer, lighter-seeming mesh.
+void drawShadeLevels(const QString &dir, int scale)
 {
     for (int level : {0, 25, 50, 75}) {
-        QImage img(50, 250, QImage::Format_ARGB32);
+        QImage img(50 * scale, 250 * scale, QImage::Format_ARGB32);
         for (int y = 0; y < img.height(); ++y) {
             for (int x = 0; x < img.width(); ++x)
-                img.setPixel(x, y, shadeBlack(level, x, y) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
+                img.setPixel(x, y, shadeBlack(level, x / scale, y / scale) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0));
         }
-        art::saveGif(img, dir + QString("/zoom/shade%1.gif").arg(level));
+        art::saveGif(img, dir + "/zoom/" + art::scaledName(QString("shade%1.gif").arg(level), scale));
     }
 }
 
@@ -128,15 +130,18 @@ const Rgb RockMid{150, 78, 44};
 const Rgb RockLight{198, 124, 76};
 
 // A strip of rocky ground under a low sun from the upper left: craters, boulders, dust.
-QImage drawSurface()
+// The height field has a sample per pixel of the picture at its scale; lengths stay in 1x pixels.
+QImage drawSurface(int scale)
 {
-    constexpr int W = 700, H = 250;
+    const int W = 700 * scale, H = 250 * scale;
     std::vector<double> height(size_t(W) * H), tint(size_t(W) * H, 0.0);
-    auto at = [](int x, int y) { return size_t(y) * W + size_t(x); };
+    auto at = [W](int x, int y) { return size_t(y) * W + size_t(x); };
+    auto unscaled = [scale](int pixel) { return double(pixel) / scale; };
 
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            height[at(x, y)] = fbm(x / 110.0, y / 110.0, 501, 6) * 34 + fbm(x / 14.0, y / 14.0, 502, 3) * 3.5;
+            const double u = unscaled(x), v = unscaled(y);
+            height[at(x, y)] = fbm(u / 110.0, v / 110.0, 501, 6) * 34 + fbm(u / 14.0, v / 14.0, 502, 3) * 3.5;
         }
     }
 
@@ -145,10 +150,10 @@ QImage drawSurface()
         // Old craters are shallow with worn rims, young ones deep and sharp.
         const double age = rng.uniform(0, 1);
         const double depth = r * (0.46 - 0.26 * age), rim = r * (0.15 - 0.09 * age);
-        const int reach = int(std::ceil(r * 2.0));
-        for (int y = std::max(0, int(cy) - reach); y <= std::min(H - 1, int(cy) + reach); ++y) {
-            for (int x = std::max(0, int(cx) - reach); x <= std::min(W - 1, int(cx) + reach); ++x) {
-                const double d = std::hypot(x - cx, y - cy) / r;
+        const int reach = int(std::ceil(r * 2.0)) * scale;
+        for (int y = std::max(0, int(cy * scale) - reach); y <= std::min(H - 1, int(cy * scale) + reach); ++y) {
+            for (int x = std::max(0, int(cx * scale) - reach); x <= std::min(W - 1, int(cx * scale) + reach); ++x) {
+                const double d = std::hypot(unscaled(x) - cx, unscaled(y) - cy) / r;
                 if (d > 2.0)
                     continue;
                 height[at(x, y)] += craterProfile(d, depth, rim);
@@ -157,21 +162,23 @@ QImage drawSurface()
             }
         }
     };
+    const int W1 = W / scale, H1 = H / scale; // features are placed in 1x pixels
     for (int i = 0; i < 7; ++i)
-        addCrater(rng.uniform(0, W), rng.uniform(10, H - 10), rng.uniform(22, 46));
+        addCrater(rng.uniform(0, W1), rng.uniform(10, H1 - 10), rng.uniform(22, 46));
     for (int i = 0; i < 30; ++i)
-        addCrater(rng.uniform(0, W), rng.uniform(0, H), rng.uniform(7, 18));
+        addCrater(rng.uniform(0, W1), rng.uniform(0, H1), rng.uniform(7, 18));
     for (int i = 0; i < 90; ++i)
-        addCrater(rng.uniform(0, W), rng.uniform(0, H), rng.uniform(2, 6));
+        addCrater(rng.uniform(0, W1), rng.uniform(0, H1), rng.uniform(2, 6));
 
     // Boulders: rounded bumps, most of them small.
     for (int i = 0; i < 650; ++i) {
-        const double cx = rng.uniform(0, W), cy = rng.uniform(0, H);
+        const double cx = rng.uniform(0, W1), cy = rng.uniform(0, H1);
         const double r = 0.8 + std::pow(rng.uniform(0, 1), 3) * 4.5;
-        const int reach = int(std::ceil(r * 1.6));
-        for (int y = std::max(0, int(cy) - reach); y <= std::min(H - 1, int(cy) + reach); ++y) {
-            for (int x = std::max(0, int(cx) - reach); x <= std::min(W - 1, int(cx) + reach); ++x) {
-                const double d2 = ((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (r * r);
+        const int reach = int(std::ceil(r * 1.6)) * scale;
+        for (int y = std::max(0, int(cy * scale) - reach); y <= std::min(H - 1, int(cy * scale) + reach); ++y) {
+            for (int x = std::max(0, int(cx * scale) - reach); x <= std::min(W - 1, int(cx * scale) + reach); ++x) {
+                const double u = unscaled(x), v = unscaled(y);
+                const double d2 = ((u - cx) * (u - cx) + (v - cy) * (v - cy)) / (r * r);
                 if (d2 < 2.56)
                     height[at(x, y)] += r * 0.9 * std::exp(-d2 * 1.6);
             }
@@ -192,24 +199,25 @@ QImage drawSurface()
     for (int y = 0; y < H; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < W; ++x) {
-            const double gx = (h(x + 1, y) - h(x - 1, y)) / 2, gy = (h(x, y + 1) - h(x, y - 1)) / 2;
+            const double gx = (h(x + 1, y) - h(x - 1, y)) / 2 * scale, gy = (h(x, y + 1) - h(x, y - 1)) / 2 * scale;
             const double nn = std::sqrt(gx * gx + gy * gy + 1);
             const double lambert = std::max(0.0, (-gx * Lx - gy * Ly + Lz) / nn);
             double lit = lambert / Lz;
 
             const double h0 = height[at(x, y)];
             double occlusion = 0;
-            for (int t = 1; t <= 48; t += 1) {
-                const double above = h(x + Lx / lxy * t, y + Ly / lxy * t) - (h0 + rise * t);
+            for (int t = 1; t <= 48 * scale; t += 1) {
+                const double above = h(x + Lx / lxy * t, y + Ly / lxy * t) - (h0 + rise * t / scale);
                 occlusion = std::max(occlusion, std::clamp(above / 2.5, 0.0, 1.0));
                 if (occlusion >= 1)
                     break;
             }
             lit *= 1 - 0.62 * occlusion;
 
-            const double tone = fbm(x / 70.0, y / 70.0, 503, 4) + tint[at(x, y)];
+            const double u = unscaled(x), v = unscaled(y);
+            const double tone = fbm(u / 70.0, v / 70.0, 503, 4) + tint[at(x, y)];
             Rgb albedo = tone < 0.5 ? mix(RockDark, RockMid, (tone - 0.22) / 0.28) : mix(RockMid, RockLight, (tone - 0.5) / 0.3);
-            const double grain = (hash01(x, y, 504) - 0.5) * 0.16 + (fbm(x / 3.0, y / 3.0, 505, 2) - 0.5) * 0.2;
+            const double grain = (hash01(x, y, 504) - 0.5) * 0.16 + (fbm(u / 3.0, v / 3.0, 505, 2) - 0.5) * 0.2;
             albedo = albedo * (1 + grain);
             const Rgb colour = albedo * (0.2 + 0.8 * lit) + Rgb{10, 5, 3};
             line[x] = colour.rgb();
@@ -250,6 +258,10 @@ public:
         height = (fbm(u * 3, v * 3, 701, 5, 3) - 0.5) * 0.05;
         tint = 0;
         for (const Crater &c : m_craters) {
+            // The distance is at least the difference in latitude: most craters are
+            // clearly out of reach without the trigonometry (the margin covers rounding).
+            if (std::abs(lat - c.lat) > 2.2 * 1.01 * c.radius)
+                continue;
             const double dlon = std::remainder(lon - c.lon, Period);
             // Great-circle distance to the nearest copy of the crater.
             const double s = std::sin((lat - c.lat) / 2), t = std::sin(dlon / 2);
@@ -276,15 +288,16 @@ private:
     std::vector<Crater> m_craters;
 };
 
-QImage drawSky(std::uint32_t seed)
+QImage drawSky(std::uint32_t seed, int scale)
 {
-    QImage sky(PlanetW, PlanetH, QImage::Format_RGB32);
-    for (int y = 0; y < PlanetH; ++y) {
+    QImage sky = art::canvas(PlanetW, PlanetH, QImage::Format_RGB32, scale);
+    for (int y = 0; y < sky.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(sky.scanLine(y));
-        for (int x = 0; x < PlanetW; ++x) {
-            const double t = std::clamp((x * 0.6 + y) / (PlanetW * 0.6 + PlanetH), 0.0, 1.0);
+        for (int x = 0; x < sky.width(); ++x) {
+            const double u = double(x) / scale, v = double(y) / scale;
+            const double t = std::clamp((u * 0.6 + v) / (PlanetW * 0.6 + PlanetH), 0.0, 1.0);
             Rgb c = mix(Rgb{40, 47, 60}, Rgb{13, 16, 23}, t);
-            c = c * (0.92 + 0.16 * fbm(x / 40.0, y / 40.0, seed, 4)) + Rgb{1, 1, 1} * ((hash01(x, y, seed + 1) - 0.5) * 3);
+            c = c * (0.92 + 0.16 * fbm(u / 40.0, v / 40.0, seed, 4)) + Rgb{1, 1, 1} * ((hash01(x, y, seed + 1) - 0.5) * 3);
             line[x] = c.rgb();
         }
     }
@@ -314,10 +327,11 @@ QImage drawPlanet(const QImage &sky, const PlanetSurface &surface, int frame)
     const double ct = std::cos(tilt), st = std::sin(tilt);
 
     QImage img = sky.copy();
-    constexpr int Sub = 3;
-    for (int py = 0; py < PlanetH; ++py) {
-        for (int px = 0; px < PlanetW; ++px) {
-            const double dx0 = (px + 0.5 - cx) / radius, dy0 = (py + 0.5 - cy) / radius;
+    const int scale = int(sky.devicePixelRatio());
+    const int Sub = scale == 1 ? 3 : 2; // samples each way per pixel; a 2x pixel is already a quarter
+    for (int py = 0; py < img.height(); ++py) {
+        for (int px = 0; px < img.width(); ++px) {
+            const double dx0 = ((px + 0.5) / scale - cx) / radius, dy0 = ((py + 0.5) / scale - cy) / radius;
             const double r0 = std::hypot(dx0, dy0);
             if (r0 > 1.06)
                 continue;
@@ -326,8 +340,8 @@ QImage drawPlanet(const QImage &sky, const PlanetSurface &surface, int frame)
             double cover = 0;
             for (int sy = 0; sy < Sub; ++sy) {
                 for (int sx = 0; sx < Sub; ++sx) {
-                    const double X = (px + (sx + 0.5) / Sub - cx) / radius;
-                    const double Y = -(py + (sy + 0.5) / Sub - cy) / radius;
+                    const double X = ((px + (sx + 0.5) / Sub) / scale - cx) / radius;
+                    const double Y = -((py + (sy + 0.5) / Sub) / scale - cy) / radius;
                     const double rr = X * X + Y * Y;
                     if (rr >= 1)
                         continue;
@@ -449,9 +463,9 @@ void engraveGroove(QPainter &p, const QPolygonF &outline)
     p.restore();
 }
 
-QImage drawBackground()
+QImage drawBackground(int scale)
 {
-    QImage img(800, 600, QImage::Format_RGB32);
+    QImage img = art::canvas(800, 600, QImage::Format_RGB32, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     art::fillMachinery(p, QRectF(0, 0, 800, 600), 9101);
@@ -475,11 +489,13 @@ QImage drawBackground()
     art::drawShadow(p, framePath, QPointF(3, 4), 5);
     art::drawMetalFrame(p, outer, field, 9103, 3, Bronze);
     // A sunken lip between frame and field.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(30, 27, 22));
-    p.drawRect(field.toRect().adjusted(-1, -1, 0, 0));
-    p.restore();
+    // One (1x) pixel wide at any scale.
+    const QRect lip = field.toRect().adjusted(-1, -1, 1, 1);
+    const QColor lipColour(30, 27, 22);
+    p.fillRect(QRect(lip.left(), lip.top(), lip.width(), 1), lipColour);
+    p.fillRect(QRect(lip.left(), lip.bottom(), lip.width(), 1), lipColour);
+    p.fillRect(QRect(lip.left(), lip.top(), 1, lip.height()), lipColour);
+    p.fillRect(QRect(lip.right(), lip.top(), 1, lip.height()), lipColour);
     p.fillRect(field.toRect(), QColor(0x4C, 0x4C, 0x4C));
     for (double x : {40.0, 760.0}) {
         art::drawRivet(p, QPointF(x, 66), 2.4);
@@ -527,15 +543,16 @@ QImage drawBackground()
 
 } // namespace
 
-void art::drawCloseUpPictures(const QString &dir)
+void art::drawCloseUpPictures(const QString &dir, int scale)
 {
-    saveJpeg(drawBackground(), dir + "/zoom/background.jpg", 96);
-    saveJpeg(drawSurface(), dir + "/zoom/surface.jpg", JpegQuality);
+    const auto path = [&](const QString &name) { return dir + "/zoom/" + scaledName(name, scale); };
+    saveJpeg(drawBackground(scale), path("background.jpg"), 96);
+    saveJpeg(drawSurface(scale), path("surface.jpg"), JpegQuality);
 
-    const QImage sky = drawSky(7301);
+    const QImage sky = drawSky(7301, scale);
     const PlanetSurface surface;
     for (int f = 0; f < Frames; ++f)
-        saveJpeg(drawPlanet(sky, surface, f), dir + QString("/zoom/planet%1.jpg").arg(f + 1), JpegQuality);
+        saveJpeg(drawPlanet(sky, surface, f), path(QString("planet%1.jpg").arg(f + 1)), JpegQuality);
 
-    drawShadeLevels(dir);
+    drawShadeLevels(dir, scale);
 }

@@ -147,11 +147,11 @@ double ringProfile(double r)
 }
 
 // The thick turned ring, lit per pixel from its profile: lathe marks, sheen, bevelled lips.
-QImage drawRingImage(QPoint &origin)
+QImage drawRingImage(QPoint &origin, int scale)
 {
     const int size = int(2 * RingRadius) + 4;
     origin = (PortholeCentre - QPointF(size / 2.0, size / 2.0)).toPoint();
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(size, size, QImage::Format_ARGB32_Premultiplied, scale);
     img.fill(Qt::transparent);
 
     // Lathe marks: a fixed random brightness per quarter pixel of radius.
@@ -168,16 +168,16 @@ QImage drawRingImage(QPoint &origin)
     const double hn = std::sqrt(hx * hx + hy * hy + hz * hz);
     const double lightAngle = std::atan2(ly, lx);
     const QColor albedo(132, 123, 106);
-    constexpr int Samples = 3;
-    for (int y = 0; y < size; ++y) {
+    const int Samples = scale == 1 ? 3 : 2; // each way per pixel: a 2x pixel is already a quarter
+    for (int y = 0; y < img.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < size; ++x) {
+        for (int x = 0; x < img.width(); ++x) {
             double r = 0, g = 0, b = 0;
             int inside = 0;
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
-                    const double dx = origin.x() + x + (sx + 0.5) / Samples - PortholeCentre.x();
-                    const double dy = origin.y() + y + (sy + 0.5) / Samples - PortholeCentre.y();
+                    const double dx = (origin.x() * scale + x + (sx + 0.5) / Samples) / scale - PortholeCentre.x();
+                    const double dy = (origin.y() * scale + y + (sy + 0.5) / Samples) / scale - PortholeCentre.y();
                     const double d = std::hypot(dx, dy);
                     if (d < OpeningRadius || d > RingRadius)
                         continue;
@@ -211,7 +211,7 @@ QImage drawRingImage(QPoint &origin)
 void drawRing(QPainter &p)
 {
     QPoint origin;
-    const QImage ring = drawRingImage(origin);
+    const QImage ring = drawRingImage(origin, pixelScale(p));
     p.drawImage(origin, ring);
     p.save();
     p.setClipPath(disc(PortholeCentre, RingRadius).subtracted(disc(PortholeCentre, OpeningRadius)));
@@ -418,9 +418,9 @@ void drawToolsSocket(QPainter &p)
     p.fillRect(ToolsPicture, QColor(8, 16, 12));
 }
 
-QImage drawSkin()
+QImage drawSkin(int scale)
 {
-    QImage img(SkinWidth, SkinHeight, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(SkinWidth, SkinHeight, QImage::Format_ARGB32_Premultiplied, scale);
     img.fill(Qt::black);
     QPainter p(&img);
     fillMachinery(p, QRectF(0, 0, SkinWidth, SkinHeight), 0x5c1d);
@@ -438,9 +438,9 @@ QImage drawSkin()
 
 // --- The pictures laid over the skin -----------------------------------------------------
 
-QImage drawSkyline()
+QImage drawSkyline(int scale)
 {
-    QImage img(257, 84, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(257, 84, QImage::Format_ARGB32_Premultiplied, scale);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 84);
@@ -557,9 +557,9 @@ QRadialGradient skinTone(QPointF light, double radius)
 }
 
 // A bald, bearded man, lit from the upper left against a dark backdrop.
-QImage drawPortrait()
+QImage drawPortrait(int scale)
 {
-    QImage img(96, 87, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(96, 87, QImage::Format_ARGB32_Premultiplied, scale);
     img.fill(Qt::black);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -736,9 +736,9 @@ QImage drawPortrait()
     return img;
 }
 
-QImage drawToolsIcon()
+QImage drawToolsIcon(int scale)
 {
-    QImage img(95, 82, QImage::Format_ARGB32_Premultiplied);
+    QImage img = canvas(95, 82, QImage::Format_ARGB32_Premultiplied, scale);
     img.fill(QColor(6, 18, 12));
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -855,9 +855,9 @@ struct PlanetLook {
 };
 
 // A shaded sphere filling the picture's ellipse; edges matted on a near-black background.
-QImage drawPlanet(int width, int height, const PlanetLook &look)
+QImage drawPlanet(int width, int height, const PlanetLook &look, int scale)
 {
-    QImage img(width, height, QImage::Format_ARGB32);
+    QImage img(width * scale, height * scale, QImage::Format_ARGB32);
     const double cx = width / 2.0, cy = height / 2.0;
     const double rx = width / 2.0 - 1.1, ry = height / 2.0 - 1.1;
     const double lx = -0.55, ly = -0.62, lz = 0.56;
@@ -865,14 +865,14 @@ QImage drawPlanet(int width, int height, const PlanetLook &look)
     const double tilt = 0.35;
     const QColor matte(8, 8, 10);
     constexpr int Samples = 4;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
             double r = 0, g = 0, b = 0;
             int inside = 0;
             for (int sy = 0; sy < Samples; ++sy) {
                 for (int sx = 0; sx < Samples; ++sx) {
-                    const double nx = (x + (sx + 0.5) / Samples - cx) / rx;
-                    const double ny = (y + (sy + 0.5) / Samples - cy) / ry;
+                    const double nx = ((x + (sx + 0.5) / Samples) / scale - cx) / rx;
+                    const double ny = ((y + (sy + 0.5) / Samples) / scale - cy) / ry;
                     const double d2 = nx * nx + ny * ny;
                     if (d2 > 1)
                         continue;
@@ -918,14 +918,15 @@ QImage drawPlanet(int width, int height, const PlanetLook &look)
 
 } // namespace
 
-void art::drawMainPictures(const QString &dir)
+void art::drawMainPictures(const QString &dir, int scale)
 {
-    saveJpeg(drawSkin(), dir + "/main/skin.jpg", JpegQuality);
-    saveJpeg(drawSkyline(), dir + "/main/image5.jpg", JpegQuality);
-    saveJpeg(drawPortrait(), dir + "/main/image4.jpg", JpegQuality);
-    saveJpeg(drawToolsIcon(), dir + "/main/image3.jpg", JpegQuality);
-    saveGif(drawPlanet(48, 48, {QColor(74, 126, 74), QColor(12, 44, 22), 0.8, 0.2, QColor(110, 190, 130), 0x91a1}),
-            dir + "/main/planet1.gif");
-    saveGif(drawPlanet(47, 49, {QColor(190, 110, 70), QColor(84, 36, 22), 0.35, 0.7, QColor(220, 140, 100), 0x91a4}),
-            dir + "/main/planet4.gif");
+    const auto path = [&](const char *name) { return dir + "/main/" + scaledName(name, scale); };
+    saveJpeg(drawSkin(scale), path("skin.jpg"), JpegQuality);
+    saveJpeg(drawSkyline(scale), path("image5.jpg"), JpegQuality);
+    saveJpeg(drawPortrait(scale), path("image4.jpg"), JpegQuality);
+    saveJpeg(drawToolsIcon(scale), path("image3.jpg"), JpegQuality);
+    saveGif(drawPlanet(48, 48, {QColor(74, 126, 74), QColor(12, 44, 22), 0.8, 0.2, QColor(110, 190, 130), 0x91a1}, scale),
+            path("planet1.gif"));
+    saveGif(drawPlanet(47, 49, {QColor(190, 110, 70), QColor(84, 36, 22), 0.35, 0.7, QColor(220, 140, 100), 0x91a4}, scale),
+            path("planet4.gif"));
 }

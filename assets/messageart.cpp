@@ -59,55 +59,61 @@ QRgb mix(QRgb a, QRgb b, double t)
 
 // Brushed grey-bronze with a bevel: light top edge, dark lower edge; dark enough in
 // the middle rows for light grey caption text.
-void drawTitleStrip(QImage &img)
+// Pixel loops run over the pixels of the picture at its scale; shapes keep their 1x size
+// and the grain stays one pixel fine.
+void drawTitleStrip(QImage &img, int scale)
 {
     const QRgb top = qRgb(98, 90, 76), bottom = qRgb(52, 48, 42);
-    for (int y = 0; y < StripRows; ++y) {
+    for (int y = 0; y < StripRows * scale; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        const double t = (y - 1) / double(StripRows - 3);
+        const int row = y / scale;
+        const double t = (double(y) / scale - 1) / double(StripRows - 3);
         QRgb base = mix(top, bottom, std::clamp(t, 0.0, 1.0));
-        if (y == 0)
+        if (row == 0)
             base = qRgb(168, 158, 138);
-        else if (y == 1)
+        else if (row == 1)
             base = qRgb(122, 113, 96);
-        else if (y == StripRows - 2)
+        else if (row == StripRows - 2)
             base = qRgb(40, 37, 32);
-        else if (y == StripRows - 1)
+        else if (row == StripRows - 1)
             base = qRgb(24, 22, 19);
-        for (int x = 0; x < Width; ++x) {
+        for (int x = 0; x < Width * scale; ++x) {
             // Long horizontal streaks, as left by brushing.
-            const double streak = smoothNoise(x / 23.0, y * 1.7, 11) - 0.5;
+            const double streak = smoothNoise(double(x) / scale / 23.0, double(y) / scale * 1.7, 11) - 0.5;
             const double grain = hash01(x, y, 12) - 0.5;
             line[x] = shade(base, streak * 9 + grain * 4);
         }
     }
     // Bevelled ends.
-    for (int y = 1; y < StripRows - 1; ++y) {
-        img.setPixel(0, y, shade(img.pixel(0, y), 40));
-        img.setPixel(Width - 1, y, shade(img.pixel(Width - 1, y), -30));
+    for (int y = scale; y < (StripRows - 1) * scale; ++y) {
+        for (int i = 0; i < scale; ++i) {
+            img.setPixel(i, y, shade(img.pixel(i, y), 40));
+            img.setPixel(Width * scale - 1 - i, y, shade(img.pixel(Width * scale - 1 - i, y), -30));
+        }
     }
 }
 
-void drawSeparator(QImage &img)
+void drawSeparator(QImage &img, int scale)
 {
     const QRgb rows[] = {qRgb(9, 9, 8), qRgb(19, 18, 16), qRgb(11, 11, 10)};
-    for (int i = 0; i < 3; ++i) {
-        auto *line = reinterpret_cast<QRgb *>(img.scanLine(StripRows + i));
-        for (int x = 0; x < Width; ++x)
-            line[x] = shade(rows[i], (hash01(x, i, 21) - 0.5) * 3);
+    for (int i = 0; i < 3 * scale; ++i) {
+        auto *line = reinterpret_cast<QRgb *>(img.scanLine(StripRows * scale + i));
+        for (int x = 0; x < Width * scale; ++x)
+            line[x] = shade(rows[i / scale], (hash01(x, i, 21) - 0.5) * 3);
     }
 }
 
 // A dark panel with a fine, quiet machinery texture, framed by a thin light line.
-void drawPanel(QImage &img)
+void drawPanel(QImage &img, int scale)
 {
-    for (int y = PanelTop; y < Height; ++y) {
+    for (int y = PanelTop * scale; y < Height * scale; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < Width; ++x) {
-            const double mottle = smoothNoise(x / 9.0, y / 9.0, 31) - 0.5;
+        for (int x = 0; x < Width * scale; ++x) {
+            const double mottle = smoothNoise(double(x) / scale / 9.0, double(y) / scale / 9.0, 31) - 0.5;
             const double grain = hash01(x, y, 32) - 0.5;
             // Fine diagonal knurl, barely above the grain.
-            const double knurl = ((x + y) % 4 == 0 ? 1.0 : 0.0) + ((x - y + 400) % 4 == 0 ? 1.0 : 0.0);
+            const double knurl = ((x + y) / scale % 4 == 0 ? 1.0 : 0.0)
+                                 + ((x - y + 400 * scale) / scale % 4 == 0 ? 1.0 : 0.0);
             line[x] = shade(qRgb(33, 32, 30), mottle * 7 + grain * 4 + knurl * 1.6);
         }
     }
@@ -144,13 +150,15 @@ void drawPanel(QImage &img)
     art::drawRivet(p, QPointF(80.5, 86.5), 2.4);
     seamV(88, 77, 95);
 
-    // The thin light border.
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QColor(150, 145, 134));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(0, PanelTop, Width - 1, Height - 1 - PanelTop);
-    p.setPen(QColor(14, 14, 13));
-    p.drawRect(1, PanelTop + 1, Width - 3, Height - 3 - PanelTop);
+    // The thin light border, one (1x) pixel wide at any scale.
+    auto outline = [&](const QRect &r, const QColor &colour) {
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+    };
+    outline(QRect(0, PanelTop, Width, Height - PanelTop), QColor(150, 145, 134));
+    outline(QRect(1, PanelTop + 1, Width - 2, Height - 2 - PanelTop), QColor(14, 14, 13));
 }
 
 // The close box at the right end of the title strip: a recessed square with a cross.
@@ -213,6 +221,7 @@ QImage blurredAlpha(const QImage &src, int radius)
     const int w = img.width(), h = img.height();
     for (int pass = 0; pass < 2; ++pass) {
         QImage out(w, h, img.format());
+        out.setDevicePixelRatio(src.devicePixelRatio());
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 int a = 0, n = 0;
@@ -244,7 +253,9 @@ void drawSign(QImage &img, const SignPose &pose)
     const QPolygonF tri = signTriangle();
 
     // Drop shadow on the panel, cast down and to the right.
+    const int scale = int(img.devicePixelRatio());
     QImage shadow(img.size(), QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(scale);
     shadow.fill(Qt::transparent);
     {
         QPainter sp(&shadow);
@@ -256,7 +267,7 @@ void drawSign(QImage &img, const SignPose &pose)
         sp.setBrush(QColor(0, 0, 0, 190));
         sp.drawPolygon(tri);
     }
-    shadow = blurredAlpha(shadow, 2);
+    shadow = blurredAlpha(shadow, 2 * scale);
 
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -326,12 +337,12 @@ void drawSign(QImage &img, const SignPose &pose)
     p.drawEllipse(QPointF(SignCentreX, 75.3), 2.9, 2.9);
 }
 
-QImage drawBase()
+QImage drawBase(int scale)
 {
-    QImage img(Width, Height, QImage::Format_RGB32);
-    drawTitleStrip(img);
-    drawSeparator(img);
-    drawPanel(img);
+    QImage img = art::canvas(Width, Height, QImage::Format_RGB32, scale);
+    drawTitleStrip(img, scale);
+    drawSeparator(img, scale);
+    drawPanel(img, scale);
     QPainter p(&img);
     drawCloseBox(p);
     drawOkButton(p);
@@ -343,16 +354,17 @@ QImage drawBase()
 
 } // namespace
 
-void art::drawMessagePictures(const QString &dir)
+void art::drawMessagePictures(const QString &dir, int scale)
 {
-    const QImage base = drawBase();
+    const auto path = [&](const QString &name) { return dir + "/msg/" + scaledName(name, scale); };
+    const QImage base = drawBase(scale);
     const QColor signYellow(246, 196, 28);
 
     QImage background = base;
     drawSign(background, {1.0, signYellow});
-    saveJpeg(background, dir + "/msg/background.jpg", JpegQuality);
+    saveJpeg(background, path("background.jpg"), JpegQuality);
     // Frame 1 must decode exactly like the background's corner, so it is cut, not re-encoded.
-    cropJpegLossless(dir + "/msg/background.jpg", dir + "/msg/frame1.jpg", SignWidth, SignHeight);
+    cropJpegLossless(path("background.jpg"), path("frame1.jpg"), SignWidth * scale, SignHeight * scale);
 
     const SignPose poses[] = {
         {0.11, signYellow.darker(112)},   // almost edge-on
@@ -362,6 +374,7 @@ void art::drawMessagePictures(const QString &dir)
     for (int f = 0; f < 3; ++f) {
         QImage frame = base;
         drawSign(frame, poses[f]);
-        saveJpeg(frame.copy(0, 0, SignWidth, SignHeight), dir + QString("/msg/frame%1.jpg").arg(f + 2), JpegQuality);
+        saveJpeg(frame.copy(0, 0, SignWidth * scale, SignHeight * scale), path(QString("frame%1.jpg").arg(f + 2)),
+                 JpegQuality);
     }
 }

@@ -269,23 +269,40 @@ void drawMachineryCell(QPainter &p, const QRectF &cell, Rng &rng, double brightn
 
 } // namespace
 
+QImage canvas(int width, int height, QImage::Format format, int scale)
+{
+    QImage img(width * scale, height * scale, format);
+    img.setDevicePixelRatio(scale);
+    return img;
+}
+
+int pixelScale(const QPainter &p)
+{
+    return std::max(1, int(std::lround(p.device()->devicePixelRatio())));
+}
+
 void addNoise(QPainter &p, const QRectF &rect, quint32 seed, double strength, Grain grain)
 {
     const QRect r = rect.toAlignedRect();
     if (r.isEmpty())
         return;
-    QImage noise(r.size(), QImage::Format_ARGB32_Premultiplied);
+    // Grain is per device pixel, so a 2x picture gets a finer one, not a magnified one.
+    const int scale = pixelScale(p);
+    QImage noise = canvas(r.width(), r.height(), QImage::Format_ARGB32_Premultiplied, scale);
+    // Brushed streaks keep their length in 1x pixels (and their strength) at any scale.
+    const double keep = scale == 1 ? 0.93 : std::pow(0.93, 1.0 / scale);
+    const double fresh = scale == 1 ? 0.37 : std::sqrt(0.37 * 0.37 / (1 - 0.93 * 0.93) * (1 - keep * keep));
     Rng rng(seed);
-    for (int y = 0; y < r.height(); ++y) {
+    for (int y = 0; y < noise.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(noise.scanLine(y));
         const double rowShift = grain == Grain::Brushed ? rng.normal() * 0.45 : 0.0;
         double run = rng.normal();
-        for (int x = 0; x < r.width(); ++x) {
+        for (int x = 0; x < noise.width(); ++x) {
             double v;
             if (grain == Grain::Fine) {
                 v = rng.normal();
             } else {
-                run = run * 0.93 + rng.normal() * 0.37;
+                run = run * keep + rng.normal() * fresh;
                 v = run * 0.75 + rowShift + rng.normal() * 0.25;
             }
             const int g = clampByte(128 + v * 36);
@@ -303,7 +320,8 @@ void drawShadow(QPainter &p, const QPainterPath &shape, QPointF offset, int radi
 {
     const QRect area = shape.boundingRect().translated(offset).adjusted(-2 * radius - 2, -2 * radius - 2,
                                                                         2 * radius + 2, 2 * radius + 2).toAlignedRect();
-    QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
+    const int scale = pixelScale(p);
+    QImage img = canvas(area.width(), area.height(), QImage::Format_ARGB32_Premultiplied, scale);
     img.fill(Qt::transparent);
     {
         QPainter sp(&img);
@@ -311,7 +329,7 @@ void drawShadow(QPainter &p, const QPainterPath &shape, QPointF offset, int radi
         sp.translate(offset - QPointF(area.topLeft()));
         sp.fillPath(shape, QColor(0, 0, 0, alpha));
     }
-    blurAlpha(img, radius);
+    blurAlpha(img, radius * scale);
     p.drawImage(area.topLeft(), img);
 }
 

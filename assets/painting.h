@@ -3,6 +3,7 @@
 // machinery texture, recesses, star fields and the legend strip. Light falls
 // from the upper left everywhere. Every random choice comes from a seed.
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -29,6 +30,13 @@ struct Rng {
     double normal() { return std::normal_distribution<double>(0, 1)(engine); }
     std::mt19937 engine;
 };
+
+// A picture drawn at scale (1, or 2 for screens with twice the pixel density): scale times
+// the pixels each way, painted in the coordinates of its 1x size through the device pixel ratio.
+QImage canvas(int width, int height, QImage::Format format, int scale);
+
+// The scale of the picture the painter draws on; helpers that make pixels of their own use it.
+int pixelScale(const QPainter &p);
 
 enum class Grain { Fine, Brushed };
 enum class Glyph { Cross, Bar, Underscore };

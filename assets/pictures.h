@@ -4,7 +4,9 @@
 
 namespace pictures {
 
-// Decodes a built-in picture; a missing or broken one is a run-time error.
+// Decodes a built-in picture; a missing or broken one is a run-time error. Where the
+// application has a screen of more than 1x density, it is the picture's @2x version with
+// a device pixel ratio of 2: the same logical size, drawn with every device pixel.
 QPixmap load(const char *path);
 
 namespace main {

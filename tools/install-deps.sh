@@ -7,7 +7,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
     libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
     fonts-liberation                           # Arial's metrics
-    xvfb openbox xdotool x11-utils imagemagick # the real-window tests, screenshots and benchmark
+    xvfb openbox xdotool x11-utils imagemagick xrestop # real-window tests, screenshots, benchmark, soak
+    dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
+    weston qt6-wayland                         # the Wayland test: headless compositor, Qt's Wayland platform
 )
 
 missing=()

@@ -1,14 +1,32 @@
-// Orrery: creates the application and the main window.
+// Orrery: creates the application and the main window, and ends it cleanly on a
+// termination signal or when the display goes away.
+#include "accessibility.h" // installs the screen-reader names of the skinned controls
 #include "mainwindow.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
+QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
 QByteArray g_platformProblem;
+
+[[noreturn]] void giveUp(const char *line)
+{
+    std::fputs(line, stderr);
+    std::fflush(stderr);
+    std::_Exit(1); // nothing more may run: no handler, no destructor touching the dead connection
+}
 
 // Until the application stands, Qt's platform messages are held back, and a
 // fatal one becomes a single line and a clean exit instead of an abort.
@@ -22,8 +40,30 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
     const QByteArray reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0).toLocal8Bit()
                                                            : g_platformProblem;
     std::fprintf(stderr, "orrery: cannot start the user interface: %s\n", reason.constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+    giveUp("");
+}
+
+bool displayLost()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return false;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
+}
+
+// Once running, the xcb platform reports a broken connection with a warning and then
+// exits on its own (or Xlib prints its own lines and exits), and what was painting at
+// the time may warn first; one line of ours replaces all that. A fatal message would
+// abort with a core dump: it too becomes one line.
+void runningMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QLatin1String("The X11 connection broke")) || displayLost())
+        giveUp("orrery: the display connection was lost\n");
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "orrery: fatal error: %s\n", message.section('\n', 0, 0).toLocal8Bit().constData());
+        giveUp("");
+    }
+    g_qtHandler(type, context, message);
 }
 
 bool hasDisplay()
@@ -31,6 +71,42 @@ bool hasDisplay()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     return !(platform.isEmpty() || platform.startsWith("xcb")) || !qEnvironmentVariableIsEmpty("DISPLAY")
            || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Termination signals reach the event loop through a pipe: the handler only writes a byte.
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as its close control does: every window
+// closes, every event loop ends, exit code 0. A second signal, should the end hang,
+// takes the default action (SA_RESETHAND).
+bool endOnSignals(QObject *parent)
+{
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, parent);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        char bytes[16];
+        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+        }
+        toolkit::endProgram(0);
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        if (::sigaction(signal, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -41,10 +117,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orrery: no display: DISPLAY is not set\n");
         return 1;
     }
-    qInstallMessageHandler(startupMessages);
+    g_qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
-    qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(runningMessages);
     g_platformProblem.clear();
+    if (!endOnSignals(&app))
+        std::perror("orrery: cannot catch termination signals");
 
     MainWindow window;
     toolkit::dispatch([&] { window.show(); });

@@ -3,7 +3,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 namespace toolkit {
+
+// Paints a picture unscaled from the top-left corner over the dirty rectangle, and the colour
+// where the picture does not reach. A picture for a denser screen (device pixel ratio 2)
+// is read in its own pixels, twice as many.
+void paintUnscaled(QPainter &painter, const QPixmap &picture, const QColor &colour, const QRect &dirty);
 
 class Panel : public QWidget
 {

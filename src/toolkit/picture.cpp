@@ -19,10 +19,15 @@ void Picture::setPicture(const QPixmap &picture)
 
 void Picture::rescale()
 {
-    if (m_fit == Fit::Stretch && !m_picture.isNull() && m_picture.size() != size())
-        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    else
+    // A picture for a denser screen (device pixel ratio 2) is stretched to as many device
+    // pixels, so that it stays as sharp as the screen allows.
+    const qreal ratio = m_picture.devicePixelRatio();
+    if (m_fit == Fit::Stretch && !m_picture.isNull() && m_picture.deviceIndependentSize() != QSizeF(size())) {
+        m_scaled = m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(ratio);
+    } else {
         m_scaled = m_picture;
+    }
 }
 
 void Picture::resizeEvent(QResizeEvent *)

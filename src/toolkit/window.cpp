@@ -1,6 +1,7 @@
 #include "window.h"
 #include "x11hints.h"
 #include "dispatch.h"
+#include "panel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -29,15 +30,7 @@ public:
     // The background over a rectangle of the client area, in the painter's client coordinates.
     void paintBackground(QPainter &painter, const QRect &dirty) const
     {
-        // The colour shows only where the picture does not reach (the skins cover everything).
-        if (!QRectF(QPointF(), picture.deviceIndependentSize()).contains(dirty))
-            painter.fillRect(dirty, colour);
-        // Unscaled, from the top-left corner; the source is in the picture's own pixels,
-        // twice as many for a picture made for a denser screen.
-        const qreal ratio = picture.devicePixelRatio();
-        if (!picture.isNull())
-            painter.drawPixmap(QRectF(dirty), picture,
-                               QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+        paintUnscaled(painter, picture, colour, dirty); // the skins cover everything: the colour rarely shows
     }
 
 protected:
