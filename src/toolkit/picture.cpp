@@ -28,6 +28,11 @@ void Picture::rescale()
     } else {
         m_scaled = m_picture;
     }
+    // A picture without transparency that fills the element hides what lies beneath it:
+    // Qt then need not paint that first (the animation frames are such pictures).
+    const bool opaque = !m_scaled.isNull() && !m_scaled.hasAlphaChannel()
+                        && m_scaled.deviceIndependentSize() == QSizeF(size());
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void Picture::resizeEvent(QResizeEvent *)

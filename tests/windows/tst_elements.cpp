@@ -17,7 +17,6 @@ class Canvas : public Window
 public:
     Canvas() : Window(QStringLiteral("canvas"), QSize(200, 150), Frame::None, TaskBar::Entry)
     {
-        QImage noise(200, 150, QImage::Format_RGB32);
         QRandomGenerator random(7);
         for (int y = 0; y < noise.height(); ++y) {
             for (int x = 0; x < noise.width(); ++x)
@@ -25,6 +24,7 @@ public:
         }
         setBackground(Qt::black, QPixmap::fromImage(noise));
     }
+    QImage noise{200, 150, QImage::Format_RGB32};
 };
 
 // Counts the moves each widget makes.
@@ -66,6 +66,7 @@ private slots:
     void elementDestroyedWithAMovePendingIsForgotten();
     void movingElementLeavesNoTrail_data();
     void movingElementLeavesNoTrail();
+    void swappedPicturesLeaveNoTrace();
 };
 
 void TestElements::handlerMovesApplyOnceItReturns()
@@ -135,6 +136,33 @@ void TestElements::movingElementLeavesNoTrail()
         QCoreApplication::processEvents(); // paints what changed, and only that
     }
     QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+}
+
+// An animation swaps the picture of an element: opaque frames, a frame with transparent
+// parts and a smaller one must each leave exactly what a full repaint draws.
+void TestElements::swappedPicturesLeaveNoTrace()
+{
+    Canvas window;
+    auto *frame = new Picture(window.client(), {40, 30, 70, 100});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QPixmap solid(70, 100);
+    solid.fill(Qt::darkYellow);
+    QPixmap seeThrough(70, 100);
+    seeThrough.fill(Qt::transparent);
+    {
+        QPainter p(&seeThrough);
+        p.fillRect(10, 10, 30, 30, Qt::red);
+    }
+    QPixmap smaller(30, 40);
+    smaller.fill(Qt::blue);
+    for (const QPixmap &picture : {solid, seeThrough, solid, smaller, solid, QPixmap()}) {
+        frame->setPicture(picture);
+        QImage expected = window.noise;
+        QPainter(&expected).drawPixmap(frame->pos(), picture);
+        QTRY_COMPARE(onScreen(window), expected);
+    }
 }
 
 QTEST_MAIN(TestElements)
