@@ -2,20 +2,12 @@
 // The built-in pictures, embedded as Qt resources by the build.
 #include <QPixmap>
 
-#include <initializer_list>
-
 namespace pictures {
 
 // Decodes a built-in picture; a missing or broken one is a run-time error. Where the
 // application has a screen of more than 1x density, it is the picture's @2x version with
 // a device pixel ratio of 2: the same logical size, drawn with every device pixel.
 QPixmap load(const char *path);
-
-// Starts decoding the 1x versions of these pictures on a worker thread, so that the
-// window that needs them at start-up finds them ready while the application is still
-// connecting to the display; load() waits for one still in progress. May be called once,
-// before the application object exists.
-void prefetch(std::initializer_list<const char *> paths);
 
 namespace main {
 inline constexpr auto Skin = ":/main/skin.jpg";        // 800 x 600

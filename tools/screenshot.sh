@@ -1,7 +1,8 @@
 #!/bin/bash
 # screenshot.sh BINARY OUTDIR: runs the program in the current X server (see with-x.sh)
 # and saves its windows as PNG files in OUTDIR: message.png (the welcome message, 300x100,
-# if it comes up) and main.png (the main window, 800x600, once the message is dismissed).
+# if it comes up), main.png (the main window, 800x600, once the message is dismissed) and
+# closeup.png (the close-up window, opened from the main window).
 set -euo pipefail
 
 binary=${1:?usage: screenshot.sh BINARY OUTDIR}
@@ -110,4 +111,11 @@ fi
 # Let the bodies spread out along their orbits and the clock run for a moment.
 sleep 3
 shoot "$main" main
+# The close-up window: a double-click on the fourth planet's legend icon.
+read -r _ _ x y <<<"$(geometry "$main")"
+xdotool mousemove $((x + 1 + 642)) $((y + 1 + 573)) click --repeat 2 --delay 80 1
+closeup=$(wait_window 800x600 "$main")
+wait_painted "$closeup"
+sleep 1 # a few turns of the planet
+shoot "$closeup" closeup
 stop_program

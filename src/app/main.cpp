@@ -2,7 +2,6 @@
 // termination signal or when the display goes away.
 #include "accessibility.h" // installs the screen-reader names of the skinned controls
 #include "mainwindow.h"
-#include "pictures.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -118,12 +117,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orrery: no display: DISPLAY is not set\n");
         return 1;
     }
-    // Decoding the skin takes about as long as connecting to the display: do both at once.
-    pictures::prefetch({pictures::main::Skin, pictures::main::Image5, pictures::main::Image4, pictures::main::Image3,
-                        pictures::main::Planet1, pictures::main::Planet4});
     g_qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(runningMessages);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orrery.Orrery")); // its menu entry
     g_platformProblem.clear();
     if (!endOnSignals(&app))
         std::perror("orrery: cannot catch termination signals");

@@ -7,6 +7,7 @@
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "offscreen.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -65,15 +66,6 @@ std::unique_ptr<MainWindow> quietMainWindow()
     return window;
 }
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 const QString MessageText = QStringLiteral("Two lines\nof text");
 
 } // namespace
@@ -114,7 +106,7 @@ private:
 
 void TestAccessibility::initTestCase()
 {
-    g_testMessages = qInstallMessageHandler(dropRaiseWarnings);
+    dropRaiseWarnings();
     QAccessible::setActive(true);
     m_main = quietMainWindow();
     m_msg = std::make_unique<MessageWindow>();

@@ -8,6 +8,8 @@
 #include "invariants.h"
 #include "mainwindow.h"
 #include "messagewindow.h"
+#include "modalsteps.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QTest>
@@ -69,16 +71,6 @@ QString describe(const Action &a)
         .arg(a.at.x())
         .arg(a.at.y())
         .arg(a.spot.isEmpty() ? QString() : QStringLiteral(" [") + a.spot + u']');
-}
-
-template <class W>
-W *topLevel()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<W *>(widget))
-            return found;
-    }
-    return nullptr;
 }
 
 int modalShows()
@@ -391,15 +383,6 @@ private:
     QString m_failure;
 };
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 int envInt(const char *name, int fallback)
 {
     bool ok = false;
@@ -414,7 +397,7 @@ class TestMonkey : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void randomMouseKeepsInvariants_data();
     void randomMouseKeepsInvariants();
 };

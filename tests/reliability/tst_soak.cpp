@@ -4,6 +4,7 @@
 // exactly where the tick rules put them, and resident memory stays flat.
 #include "invariants.h"
 #include "mainwindow.h"
+#include "offscreen.h"
 
 #include <QtTest>
 
@@ -109,15 +110,6 @@ const char *scaleName(TimeScale scale)
     return "?";
 }
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 } // namespace
 
 class TestSoak : public QObject
@@ -125,7 +117,7 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void init();
     void cleanup() { m_main.reset(); }
 

@@ -4,6 +4,7 @@
 #include "closeupwindow.h"
 #include "heapcounter.h"
 #include "messagewindow.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QTest>
@@ -42,15 +43,6 @@ toolkit::Picture *picture(const QWidget *window, const QString &name)
     return window->findChild<toolkit::Picture *>(name);
 }
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 } // namespace
 
 class TestAnimationTicks : public QObject
@@ -58,7 +50,7 @@ class TestAnimationTicks : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void countingSeesAllocations();
     void ticks_data();
     void ticks();

@@ -5,6 +5,7 @@
 #include "closeupwindow.h"
 #include "mainwindow.h"
 #include "modalsteps.h"
+#include "offscreen.h"
 #include "pictures.h"
 
 #include <QApplication>
@@ -77,15 +78,6 @@ const QPoint ZoomPl4i(642, 573);
 const QPoint ZoomClose(789, 9);
 const QPoint ZoomMinimise(772, 12);
 const QPoint MainTenSeconds(760, 285);
-
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
 
 // A main window whose welcome timer never ticks, so that only the test opens windows.
 class QuietMainWindow : public MainWindow
@@ -161,7 +153,7 @@ class TestCloseUpWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void windowSettings();
     void elementRectangles_data();
     void elementRectangles();

@@ -1,5 +1,6 @@
 // Moving elements: a handler's moves take effect once, when it returns, and a moving element
 // leaves the window looking exactly as a full repaint would draw it.
+#include "offscreen.h"
 #include "toolkit.h"
 
 #include <QPainter>
@@ -25,22 +26,6 @@ public:
         setBackground(Qt::black, QPixmap::fromImage(noise));
     }
     QImage noise{200, 150, QImage::Format_RGB32};
-};
-
-// Counts the moves each widget makes.
-class MoveCounter : public QObject
-{
-public:
-    MoveCounter() { qApp->installEventFilter(this); }
-    QHash<const QObject *, int> counts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Move)
-            ++counts[watched];
-        return false;
-    }
 };
 
 // What the window shows now: the platform's copy, which partial repaints built up.

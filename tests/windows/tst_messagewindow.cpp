@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "offscreen.h"
 #include "pictures.h"
 
 #include <QApplication>
@@ -75,15 +76,6 @@ const QPoint TitleStrip(150, 10);
 const QPoint DragBy(-40, -30);
 const QPoint TenSeconds(761, 286); // the main window's "10sec" hotspot, in window coordinates (1 px frame)
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 // A main window whose welcome timer never ticks, so that only the test calls mymsg.
 class QuietMainWindow : public MainWindow
 {
@@ -98,7 +90,7 @@ class TestMessageWindow : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void windowSettings();
     void elementRectangles_data();
     void elementRectangles();

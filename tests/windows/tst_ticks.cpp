@@ -2,6 +2,7 @@
 // consistent, and that the orbit tick allocates nothing.
 #include "heapcounter.h"
 #include "mainwindow.h"
+#include "offscreen.h"
 
 #include <QtTest>
 
@@ -34,22 +35,6 @@ QString clockOf(const MainWindow &window)
         texts << window.findChild<toolkit::Label *>(name)->text();
     return texts.mid(0, 3).join(u' ') + QStringLiteral(" / ") + texts.mid(3).join(u' ');
 }
-
-// Counts the moves each widget makes.
-class MoveCounter : public QObject
-{
-public:
-    MoveCounter() { qApp->installEventFilter(this); }
-    QHash<const QObject *, int> counts;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Move)
-            ++counts[watched];
-        return false;
-    }
-};
 
 } // namespace
 

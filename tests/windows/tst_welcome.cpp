@@ -3,6 +3,7 @@
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "offscreen.h"
 
 #include <QApplication>
 #include <QTest>
@@ -41,15 +42,6 @@ protected:
     }
 };
 
-QtMessageHandler g_testMessages = nullptr;
-
-// The offscreen platform cannot raise windows and says so at every show.
-void dropRaiseWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message != QLatin1String("This plugin does not support raise()"))
-        g_testMessages(type, context, message);
-}
-
 } // namespace
 
 class TestWelcome : public QObject
@@ -57,7 +49,7 @@ class TestWelcome : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { g_testMessages = qInstallMessageHandler(dropRaiseWarnings); }
+    void initTestCase() { dropRaiseWarnings(); }
     void greetsOnceAtStartUp();
     void comesBackOncePerToolsClick_data();
     void comesBackOncePerToolsClick();
