@@ -28,6 +28,7 @@ public:
     // paints the window's background beneath itself, so that when it moves, Qt repaints the
     // background only where it left, not under it as well.
     void setOpaqueOverBackground();
+    bool isOpaqueOverBackground() const { return m_opaqueOverBackground; }
 
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClick = std::move(handler); }

@@ -32,7 +32,7 @@ void Picture::rescale()
     // Qt then need not paint that first (the animation frames are such pictures).
     const bool opaque = !m_scaled.isNull() && !m_scaled.hasAlphaChannel()
                         && m_scaled.deviceIndependentSize() == QSizeF(size());
-    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque || isOpaqueOverBackground());
 }
 
 void Picture::resizeEvent(QResizeEvent *)
