@@ -24,27 +24,9 @@ constexpr int JpegQuality = 93;
 
 // ---- Noise -------------------------------------------------------------------------------------
 
-double hash01(int x, int y, std::uint32_t seed)
-{
-    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return double(h & 0xffffff) / double(0x1000000);
-}
-
-// Value noise in [0, 1); lattice columns wrap after period cells when period > 0.
-double valueNoise(double x, double y, std::uint32_t seed, int period = 0)
-{
-    const int xi = int(std::floor(x)), yi = int(std::floor(y));
-    const double fx = x - xi, fy = y - yi;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    auto wrap = [period](int v) { return period > 0 ? ((v % period) + period) % period : v; };
-    const int x0 = wrap(xi), x1 = wrap(xi + 1);
-    const double a = hash01(x0, yi, seed), b = hash01(x1, yi, seed);
-    const double c = hash01(x0, yi + 1, seed), d = hash01(x1, yi + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
+using art::hash01;
+using art::clampByte;
+using art::valueNoise;
 
 // Fractal sum of octaves, roughly in [0, 1); periodic in x over period cells of the first octave.
 double fbm(double x, double y, std::uint32_t seed, int octaves, int period = 0)
@@ -59,11 +41,6 @@ double fbm(double x, double y, std::uint32_t seed, int octaves, int period = 0)
         amplitude *= 0.5;
     }
     return sum / norm;
-}
-
-int clampByte(double v)
-{
-    return std::clamp(int(std::lround(v)), 0, 255);
 }
 
 struct Rgb {

@@ -21,30 +21,9 @@ constexpr int PanelTop = 20;           // below the separator, rows 17-19
 constexpr int JpegQuality = 95;
 constexpr double SignCentreX = 35.0;
 
-// Integer hash to [0, 1): the same build draws the same pixels.
-double hash01(int x, int y, std::uint32_t seed)
-{
-    std::uint32_t h = std::uint32_t(x) * 0x8da6b343u ^ std::uint32_t(y) * 0xd8163841u ^ seed * 0xcb1ab31fu;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return double(h & 0xffffff) / double(0x1000000);
-}
-
-double smoothNoise(double x, double y, std::uint32_t seed)
-{
-    const int xi = int(std::floor(x)), yi = int(std::floor(y));
-    const double fx = x - xi, fy = y - yi;
-    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-    const double a = hash01(xi, yi, seed), b = hash01(xi + 1, yi, seed);
-    const double c = hash01(xi, yi + 1, seed), d = hash01(xi + 1, yi + 1, seed);
-    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
-}
-
-int clampByte(double v)
-{
-    return std::clamp(int(std::lround(v)), 0, 255);
-}
+using art::hash01;
+using art::clampByte;
+using art::valueNoise;
 
 QRgb shade(QRgb c, double delta)
 {
@@ -79,7 +58,7 @@ void drawTitleStrip(QImage &img, int scale)
             base = qRgb(24, 22, 19);
         for (int x = 0; x < Width * scale; ++x) {
             // Long horizontal streaks, as left by brushing.
-            const double streak = smoothNoise(double(x) / scale / 23.0, double(y) / scale * 1.7, 11) - 0.5;
+            const double streak = valueNoise(double(x) / scale / 23.0, double(y) / scale * 1.7, 11) - 0.5;
             const double grain = hash01(x, y, 12) - 0.5;
             line[x] = shade(base, streak * 9 + grain * 4);
         }
@@ -109,7 +88,7 @@ void drawPanel(QImage &img, int scale)
     for (int y = PanelTop * scale; y < Height * scale; ++y) {
         auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
         for (int x = 0; x < Width * scale; ++x) {
-            const double mottle = smoothNoise(double(x) / scale / 9.0, double(y) / scale / 9.0, 31) - 0.5;
+            const double mottle = valueNoise(double(x) / scale / 9.0, double(y) / scale / 9.0, 31) - 0.5;
             const double grain = hash01(x, y, 32) - 0.5;
             // Fine diagonal knurl, barely above the grain.
             const double knurl = ((x + y) / scale % 4 == 0 ? 1.0 : 0.0)

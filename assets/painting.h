@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <cstdint>
 #include <random>
 
 namespace art {
@@ -20,6 +21,14 @@ inline const QColor Metal(84, 78, 65);          // plates and frames
 inline const QColor Recess(9, 9, 11);           // the inside of dark boxes
 inline const QColor Glyph(228, 226, 220);       // close and minimise glyphs
 } // namespace palette
+
+// A colour channel rounded and held to 0..255.
+int clampByte(double v);
+
+// Integer hash of a pixel to [0, 1): the same build draws the same pixels.
+double hash01(int x, int y, std::uint32_t seed);
+// Value noise in [0, 1) over the hash; lattice columns wrap after period cells when period > 0.
+double valueNoise(double x, double y, std::uint32_t seed, int period = 0);
 
 // Seeded random numbers: the same seed draws the same pixels.
 struct Rng {

@@ -1,4 +1,5 @@
 #include "closeupwindow.h"
+#include "framecycle.h"
 #include "pictures.h"
 
 using toolkit::Picture;
@@ -79,11 +80,7 @@ CloseUpWindow::CloseUpWindow() : Window(QString(), ClientSize, Frame::Single, Ta
 
 void CloseUpWindow::Timer1_Timer()
 {
-    ++m_frame;
-    if (m_frame >= 1 && m_frame <= 4)
-        anim->setPicture(m_frames[m_frame - 1]->picture());
-    if (m_frame == 4)
-        m_frame = 0;
+    showNextFrame(m_frame, m_frames, anim);
 }
 
 void CloseUpWindow::pl4i_DblClick()

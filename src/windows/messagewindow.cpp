@@ -1,4 +1,5 @@
 #include "messagewindow.h"
+#include "framecycle.h"
 #include "pictures.h"
 
 using toolkit::Label;
@@ -77,9 +78,5 @@ void MessageWindow::Image2_Click()
 
 void MessageWindow::p_Timer()
 {
-    ++m_frame;
-    if (m_frame >= 1 && m_frame <= 4)
-        i->setPicture(m_frames[m_frame - 1]->picture());
-    if (m_frame == 4)
-        m_frame = 0;
+    showNextFrame(m_frame, m_frames, i);
 }
