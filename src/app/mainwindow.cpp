@@ -94,9 +94,8 @@ MainWindow::MainWindow()
     Image1 = hotspot({779, 0, 20, 18}, "Image1");
     sun = named(new Shape(c, {284, 291, 28, 29}, Shape::Kind::Circle, SunOutline), "sun");
     m_bodies = {pl1, pl2, pl3, pl4, pl5};
-    // The orbits cross nothing but the skin.
     for (toolkit::Element *body : m_bodies)
-        body->setOpaqueOverBackground();
+        body->setPaintedByClientArea();
 
     daya->setClickHandler([this] { daya_Click(); });
     mina->setClickHandler([this] { mina_Click(); });

@@ -75,30 +75,50 @@ void Element::applyPosition()
     const QPoint to(int(std::lround(m_left)), int(std::lround(m_top)));
     if (to == pos())
         return;
+    refresh();
     move(to);
-    // Qt moves an opaque widget by copying its pixels, the background beneath it included:
-    // that must be painted afresh at the new place.
-    if (m_opaqueOverBackground)
-        update();
+    refresh();
 }
 
-void Element::setOpaqueOverBackground()
+void Element::setPaintedByClientArea()
 {
     const auto *window = qobject_cast<const Window *>(this->window());
     Q_ASSERT(window && parentWidget() == window->client());
-    m_opaqueOverBackground = true;
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_paintedByClientArea = true;
+    // Qt neither paints the widget nor copies its pixels on a move: it must not be opaque.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setUpdatesEnabled(false);
+    refresh();
+}
+
+void Element::paint(QPainter &) const
+{
+}
+
+void Element::refresh()
+{
+    if (m_paintedByClientArea) {
+        if (isVisible())
+            parentWidget()->update(geometry());
+    } else {
+        update();
+    }
 }
 
 bool Element::event(QEvent *event)
 {
-    if (event->type() == QEvent::Paint && m_opaqueOverBackground) {
-        const auto *window = static_cast<const Window *>(this->window());
-        QPainter painter(this);
-        painter.translate(-pos());
-        window->paintBackground(painter, static_cast<QPaintEvent *>(event)->rect().translated(pos()));
-    }
+    // Qt paints nothing for a widget without updates, neither where it appears nor where it goes.
+    if (m_paintedByClientArea && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        parentWidget()->update(geometry());
     return QWidget::event(event);
+}
+
+void Element::paintEvent(QPaintEvent *)
+{
+    if (m_paintedByClientArea)
+        return; // a grab of the window paints every widget: the client area has painted this one
+    QPainter painter(this);
+    paint(painter);
 }
 
 // An element takes every press, handled or not, so that nothing reaches the window below it.

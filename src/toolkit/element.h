@@ -3,6 +3,8 @@
 // click, double-click and mouse-down events.
 #include <QWidget>
 
+class QPainter;
+
 #include <functional>
 
 namespace toolkit {
@@ -24,18 +26,25 @@ public:
     // Places the widget where left() and top() say.
     void applyPosition();
 
-    // For an element of a window's client area that never passes over another element: it
-    // paints the window's background beneath itself, so that when it moves, Qt repaints the
-    // background only where it left, not under it as well.
-    void setOpaqueOverBackground();
-    bool isOpaqueOverBackground() const { return m_opaqueOverBackground; }
+    // For an element of a window's client area that moves often: the client area paints it
+    // together with the background, beneath every other element. A move then costs one
+    // repaint of the rectangles it left and entered, instead of Qt's widget machinery.
+    void setPaintedByClientArea();
+    bool isPaintedByClientArea() const { return m_paintedByClientArea; }
+
+    // Draws the element's face, the painter in its own coordinates.
+    virtual void paint(QPainter &painter) const;
 
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClick = std::move(handler); }
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
 
 protected:
+    // Asks for the element to be painted afresh, wherever it is painted.
+    void refresh();
+
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -46,7 +55,7 @@ private:
     float m_left; // px
     float m_top;  // px
     bool m_movePending = false;
-    bool m_opaqueOverBackground = false;
+    bool m_paintedByClientArea = false;
     bool m_leftPressed = false;
     std::function<void()> m_click;
     std::function<void()> m_doubleClick;

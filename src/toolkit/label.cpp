@@ -16,12 +16,12 @@ void Label::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
-    update();
+    refresh();
 }
 
-void Label::paintEvent(QPaintEvent *)
+void Label::paint(QPainter &painter) const
 {
-    QPainter painter(this);
+    painter.setFont(font());
     painter.setPen(m_colour);
     painter.drawText(rect(), int(m_alignment | Qt::AlignTop | Qt::TextWordWrap), m_text);
 }

@@ -15,8 +15,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter &painter) const override;
 
 private:
     QString m_text;

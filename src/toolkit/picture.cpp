@@ -14,7 +14,7 @@ void Picture::setPicture(const QPixmap &picture)
         return;
     m_picture = picture;
     rescale();
-    update();
+    refresh();
 }
 
 void Picture::rescale()
@@ -32,7 +32,7 @@ void Picture::rescale()
     // Qt then need not paint that first (the animation frames are such pictures).
     const bool opaque = !m_scaled.isNull() && !m_scaled.hasAlphaChannel()
                         && m_scaled.deviceIndependentSize() == QSizeF(size());
-    setAttribute(Qt::WA_OpaquePaintEvent, opaque || isOpaqueOverBackground());
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque && !isPaintedByClientArea());
 }
 
 void Picture::resizeEvent(QResizeEvent *)
@@ -40,12 +40,10 @@ void Picture::resizeEvent(QResizeEvent *)
     rescale();
 }
 
-void Picture::paintEvent(QPaintEvent *)
+void Picture::paint(QPainter &painter) const
 {
-    if (m_scaled.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_scaled);
+    if (!m_scaled.isNull())
+        painter.drawPixmap(0, 0, m_scaled);
 }
 
 } // namespace toolkit

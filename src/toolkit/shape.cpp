@@ -14,9 +14,8 @@ Shape::Shape(QWidget *parent, const QRect &rect, Kind kind, const QColor &outlin
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void Shape::paintEvent(QPaintEvent *)
+void Shape::paint(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_outline, 1));
     painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : Qt::NoBrush);

@@ -14,8 +14,7 @@ public:
     // An invalid fill colour means no fill.
     Shape(QWidget *parent, const QRect &rect, Kind kind, const QColor &outline, const QColor &fill = QColor());
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter &painter) const override;
 
 private:
     Kind m_kind;

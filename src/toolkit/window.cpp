@@ -1,6 +1,7 @@
 #include "window.h"
 #include "x11hints.h"
 #include "dispatch.h"
+#include "element.h"
 #include "panel.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ namespace {
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
 }
 
-// The client area paints the window's background and takes the presses no element takes.
+// The client area paints the window's background and the elements painted with it, and takes
+// the presses no element takes.
 class ClientArea : public QWidget
 {
 public:
@@ -27,17 +29,24 @@ public:
     QPixmap picture;
     std::function<void()> mouseDown;
 
-    // The background over a rectangle of the client area, in the painter's client coordinates.
-    void paintBackground(QPainter &painter, const QRect &dirty) const
-    {
-        paintUnscaled(painter, picture, colour, dirty); // the skins cover everything: the colour rarely shows
-    }
-
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        paintBackground(painter, event->rect());
+        // Rectangle by rectangle: a tick dirties a few small ones far apart.
+        const QRegion &dirty = event->region();
+        for (const QRect &rect : dirty)
+            paintUnscaled(painter, picture, colour, rect); // the skins cover everything: the colour rarely shows
+        for (QObject *child : children()) {
+            const auto *element = qobject_cast<const Element *>(child);
+            if (element && element->isPaintedByClientArea() && element->isVisible()
+                && dirty.intersects(element->geometry())) {
+                painter.save();
+                painter.translate(element->pos());
+                element->paint(painter);
+                painter.restore();
+            }
+        }
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -63,11 +72,6 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
 QWidget *Window::client() const
 {
     return m_client;
-}
-
-void Window::paintBackground(QPainter &painter, const QRect &clientRect) const
-{
-    m_client->paintBackground(painter, clientRect);
 }
 
 void Window::setBackground(const QColor &colour, const QPixmap &picture)

@@ -27,8 +27,6 @@ public:
     // Elements are children of the client area and use its coordinates.
     QWidget *client() const;
     void setBackground(const QColor &colour, const QPixmap &picture);
-    // Paints the background over a rectangle of the client area (painter in client coordinates).
-    void paintBackground(QPainter &painter, const QRect &clientRect) const;
 
     // The window's load event runs once, before the window is first shown.
     void setLoadHandler(std::function<void()> handler) { m_load = std::move(handler); }

@@ -51,6 +51,9 @@ private slots:
     void elementDestroyedWithAMovePendingIsForgotten();
     void movingElementLeavesNoTrail_data();
     void movingElementLeavesNoTrail();
+    void clientPaintedElementPassesBeneathOthers();
+    void clientPaintedElementShowsAndHides();
+    void swappedPicturesLeaveNoTrace_data();
     void swappedPicturesLeaveNoTrace();
 };
 
@@ -88,22 +91,22 @@ void TestElements::elementDestroyedWithAMovePendingIsForgotten()
 
 void TestElements::movingElementLeavesNoTrail_data()
 {
-    QTest::addColumn<bool>("opaque");
+    QTest::addColumn<bool>("byClientArea");
     QTest::addColumn<QPointF>("step"); // px per move
-    QTest::newRow("transparent, small steps") << false << QPointF(0.7, 0.4);
-    QTest::newRow("opaque, small steps") << true << QPointF(0.7, 0.4);
-    QTest::newRow("opaque, steps larger than itself") << true << QPointF(23, 9);
-    QTest::newRow("opaque, backwards") << true << QPointF(-1.3, -2.1);
+    QTest::newRow("widget, small steps") << false << QPointF(0.7, 0.4);
+    QTest::newRow("by the client area, small steps") << true << QPointF(0.7, 0.4);
+    QTest::newRow("by the client area, steps larger than itself") << true << QPointF(23, 9);
+    QTest::newRow("by the client area, backwards") << true << QPointF(-1.3, -2.1);
 }
 
 void TestElements::movingElementLeavesNoTrail()
 {
-    QFETCH(bool, opaque);
+    QFETCH(bool, byClientArea);
     QFETCH(QPointF, step);
     Canvas window;
     auto *body = new Shape(window.client(), {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
-    if (opaque)
-        body->setOpaqueOverBackground();
+    if (byClientArea)
+        body->setPaintedByClientArea();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -123,12 +126,55 @@ void TestElements::movingElementLeavesNoTrail()
     QTRY_COMPARE(onScreen(window), repaintedInFull(window));
 }
 
-// An animation swaps the picture of an element: opaque frames, a frame with transparent
-// parts and a smaller one must each leave exactly what a full repaint draws.
-void TestElements::swappedPicturesLeaveNoTrace()
+// An element painted by the client area passes beneath the others: they stay whole on top.
+void TestElements::clientPaintedElementPassesBeneathOthers()
 {
     Canvas window;
+    auto *body = new Shape(window.client(), {0, 70, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
+    body->setPaintedByClientArea();
+    new Shape(window.client(), {60, 60, 40, 40}, Shape::Kind::RoundedRectangle, Qt::white, Qt::darkBlue);
+    new Label(window.client(), {110, 65, 60, 30}, QStringLiteral("Žluťoučký"), QFont(), Qt::white, Qt::AlignLeft);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int x = 0; x < 190; x += 7) {
+        dispatch([&] { body->setLeft(float(x)); });
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+}
+
+void TestElements::clientPaintedElementShowsAndHides()
+{
+    Canvas window;
+    auto *body = new Shape(window.client(), {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
+    body->setPaintedByClientArea();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage bare = window.noise;
+    const QImage shown = onScreen(window);
+    QVERIFY(shown != bare);
+    body->hide();
+    QTRY_COMPARE(onScreen(window), bare);
+    body->show();
+    QTRY_COMPARE(onScreen(window), shown);
+}
+
+// An animation swaps the picture of an element: opaque frames, a frame with transparent
+// parts and a smaller one must each leave exactly what a full repaint draws.
+void TestElements::swappedPicturesLeaveNoTrace_data()
+{
+    QTest::addColumn<bool>("byClientArea");
+    QTest::newRow("widget") << false;
+    QTest::newRow("by the client area") << true;
+}
+
+void TestElements::swappedPicturesLeaveNoTrace()
+{
+    QFETCH(bool, byClientArea);
+    Canvas window;
     auto *frame = new Picture(window.client(), {40, 30, 70, 100});
+    if (byClientArea)
+        frame->setPaintedByClientArea();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
@@ -466,7 +467,10 @@ void TestMainWindow::layoutAfterLoad()
         QImage image(e->size(), QImage::Format_RGB32);
         const QColor background(0xff, 0x00, 0xff);
         image.fill(background);
-        e->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // no window background
+        {
+            QPainter painter(&image);
+            e->paint(painter); // the face alone, whoever paints it on the screen
+        }
         const QColor atCentre = image.pixelColor(image.width() / 2, image.height() / 2);
         QCOMPARE(atCentre, centre.isValid() ? centre : background);
         if (topEdge.isValid())
