@@ -25,7 +25,10 @@ void logTick(const QObject *timer)
 Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
     : QObject(parent), m_handler(std::move(handler))
 {
-    m_timer.setTimerType(Qt::PreciseTimer);
+    // Coarse timers (within 5 %, at most 2 ms on the 50 ms orbit tick) wake on round
+    // boundaries, so the 50, 100 and 250 ms timers of all windows wake the program together:
+    // one wakeup and one frame where precise timers started at different moments make three.
+    m_timer.setTimerType(Qt::CoarseTimer);
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &Timer::tick);
     m_timer.start();
