@@ -2,10 +2,12 @@
 // wait in a nested event loop (as a tick that opens a modal window does).
 #include "timer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QEventLoop>
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 using toolkit::Timer;
 
@@ -50,6 +52,7 @@ private slots:
     void tickInNestedLoopGetsNoOverlappingTick();
     void disabledTimerStopsTicking_data();
     void disabledTimerStopsTicking();
+    void timersStartedApartWakeTogether();
 };
 
 // If enabling restarted the interval, a timer enabled more often than its interval never ticks.
@@ -174,4 +177,40 @@ void TestToolkit::disabledTimerStopsTicking()
 }
 
 QTEST_MAIN(TestToolkit)
+// The orbit, clock and sign timers, started at different moments (as the windows open), settle
+// into shared wakeups: the program then wakes once per orbit tick, not once per timer. A
+// loaded machine may split a few, so a majority is asked for; timers that keep their own
+// phase share almost none.
+void TestToolkit::timersStartedApartWakeTogether()
+{
+    // A plain event loop: it blocks between wakeups (QTest::qWait sleeps instead).
+    QEventLoop loop;
+    int wakeups = 0;
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+            [&] { ++wakeups; });
+    std::vector<int> orbitWakeups;
+    std::vector<int> otherWakeups; // of the 100 and 250 ms ticks once they have settled
+    const auto other = [&] {
+        // Coarse timers drift by 5 % of their interval per tick towards the shared boundaries.
+        if (orbitWakeups.size() >= 70)
+            otherWakeups.push_back(wakeups);
+        if (otherWakeups.size() >= 24)
+            loop.quit();
+    };
+    Timer orbit(nullptr, 50, [&] { orbitWakeups.push_back(wakeups); });
+    std::unique_ptr<Timer> sign;
+    std::unique_ptr<Timer> clock;
+    QTimer::singleShot(17, &loop, [&] { sign = std::make_unique<Timer>(nullptr, 100, other); });
+    QTimer::singleShot(46, &loop, [&] { clock = std::make_unique<Timer>(nullptr, 250, other); });
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a limit, should the ticks stop
+    loop.exec();
+    QCOMPARE(otherWakeups.size(), size_t(24));
+
+    const auto shared = std::count_if(otherWakeups.begin(), otherWakeups.end(), [&](int wakeup) {
+        return std::find(orbitWakeups.begin(), orbitWakeups.end(), wakeup) != orbitWakeups.end();
+    });
+    QVERIFY2(shared * 2 > qsizetype(otherWakeups.size()),
+             qPrintable(QStringLiteral("%1 of %2 ticks shared the orbit's wakeup").arg(shared).arg(otherWakeups.size())));
+}
+
 #include "tst_toolkit.moc"
