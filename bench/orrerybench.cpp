@@ -134,10 +134,17 @@ struct FirstFrame {
         expected = QPoint(8 + frame, 8 + frame);
     }
     // Three pixels of slack for where exactly "centred" lands; the message window covers some.
+    // A small patch away from the message is looked at first: grabbing the whole window at
+    // every poll loads the X server, and with it the program being timed.
     bool shown() const
     {
-        return screenimage::locate(xdriver::grabScreen(area), expected, 3, reference, MainClient, 0.75).has_value();
+        constexpr int Slack = 3;
+        const QRect patch = Patch.translated(area.topLeft() + expected).adjusted(-Slack, -Slack, Slack, Slack);
+        const QPoint patchOrigin = QPoint(Slack, Slack) - Patch.topLeft();
+        return screenimage::locate(xdriver::grabScreen(patch), patchOrigin, Slack, reference, Patch, 0.75)
+               && screenimage::locate(xdriver::grabScreen(area), expected, Slack, reference, MainClient, 0.75);
     }
+    static constexpr QRect Patch{48, 160, 64, 64}; // of the client area
 };
 
 // One run of a program: the first frame, then a steady stretch with its message window up.
