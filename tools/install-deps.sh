@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config libxcb1-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
-    libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
+    libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers; the skin's early decoding
+    libfontconfig-dev                          # the program warms the font configuration early
     fonts-liberation                           # Arial's metrics
     xvfb openbox xdotool x11-utils imagemagick xrestop # real-window tests, screenshots, benchmark, soak
     dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests

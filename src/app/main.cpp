@@ -2,11 +2,13 @@
 // termination signal or when the display goes away.
 #include "accessibility.h" // installs the screen-reader names of the skinned controls
 #include "mainwindow.h"
+#include "pictures.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <fontconfig/fontconfig.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -117,6 +120,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orrery: no display: DISPLAY is not set\n");
         return 1;
     }
+    // The skin, the largest picture of the first frame, decodes while the application connects,
+    // and fontconfig reads its configuration meanwhile, which the first frame's text would
+    // otherwise wait for. Fontconfig is safe to start from two threads.
+    pictures::prefetch(pictures::main::Skin);
+    std::jthread fonts([] { FcInit(); });
     g_qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(runningMessages);
