@@ -1,5 +1,6 @@
 #include "timer.h"
 #include "dispatch.h"
+#include "window.h"
 
 #include <QLoggingCategory>
 
@@ -51,6 +52,8 @@ void Timer::tick()
         m_timer.stop(); // no busy waking while the running tick waits in a nested loop
         return;
     }
+    if (const auto *window = qobject_cast<const Window *>(parent()); window && window->awaitsFirstFrame())
+        return;
     m_inTick = true;
     logTick(this);
     dispatch(m_handler);

@@ -16,6 +16,9 @@ namespace toolkit {
 
 namespace {
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
+// How long a shown window's timers wait for its first frame, should it never come (a window
+// manager that keeps it unmapped, say).
+constexpr qint64 FirstFrameWaitMs = 500;
 }
 
 // The client area paints the window's background and the elements painted with it, and takes
@@ -28,10 +31,12 @@ public:
     QColor colour = Qt::black;
     QPixmap picture;
     std::function<void()> mouseDown;
+    bool painted = false; // it covers the window: its first paint is the window's first frame
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
+        painted = true;
         QPainter painter(this);
         // Rectangle by rectangle: a tick dirties a few small ones far apart.
         const QRegion &dirty = event->region();
@@ -105,6 +110,8 @@ void Window::show()
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
     }
+    if (!m_sinceFirstShow.isValid())
+        m_sinceFirstShow.start();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (m_taskBar == TaskBar::NoEntry)
@@ -174,6 +181,11 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Window::awaitsFirstFrame() const
+{
+    return !m_client->painted && isVisible() && m_sinceFirstShow.isValid() && m_sinceFirstShow.elapsed() < FirstFrameWaitMs;
 }
 
 void Window::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #pragma once
 // A top-level window without title bar: a fixed client area with a background
 // colour and picture, an optional one-pixel frame, centred at its first showing.
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
     void minimize();
     void beginDrag(); // the window follows the mouse until the button is released
     bool isModalShowing() const { return m_modalLoop != nullptr; }
+    // Shown, and its first frame not yet painted (for a short while at most): the window's
+    // timers wait meanwhile, as timer messages wait for paint messages on the forms' home platform.
+    bool awaitsFirstFrame() const;
     // What a close by the window manager does: end the program, or hide the window.
     void setEndsProgramOnClose(bool ends) { m_endsProgramOnClose = ends; }
 
@@ -55,6 +59,7 @@ private:
     TaskBar m_taskBar;
     bool m_loaded = false;
     bool m_placed = false;
+    QElapsedTimer m_sinceFirstShow;
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     QPointer<QEventLoop> m_modalLoop;

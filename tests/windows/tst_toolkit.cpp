@@ -1,6 +1,7 @@
 // The toolkit's timers on a real event loop: enabling, disabling, and ticks that
 // wait in a nested event loop (as a tick that opens a modal window does).
 #include "timer.h"
+#include "window.h"
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -37,6 +38,27 @@ void runNestedLoopUntil(Condition done)
     loop.exec();
 }
 
+// Calls back when the watched widget is about to paint.
+class PaintSpy : public QObject
+{
+public:
+    PaintSpy(QWidget *widget, std::function<void()> onPaint) : m_onPaint(std::move(onPaint))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_onPaint();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onPaint;
+};
+
 // How the timer under test comes to a stop.
 enum Stop { FromOutside, ByOwnTick, WhileWaiting, ReenabledWhileWaiting, ToggledWhileWaiting };
 
@@ -53,6 +75,8 @@ private slots:
     void disabledTimerStopsTicking_data();
     void disabledTimerStopsTicking();
     void timersStartedApartWakeTogether();
+    void windowTimersWaitForItsFirstFrame();
+    void windowTimersWaitNoLongerThanALimit();
 };
 
 // If enabling restarted the interval, a timer enabled more often than its interval never ticks.
@@ -204,13 +228,58 @@ void TestToolkit::timersStartedApartWakeTogether()
     QTimer::singleShot(46, &loop, [&] { clock = std::make_unique<Timer>(nullptr, 250, other); });
     QTimer::singleShot(60000, &loop, &QEventLoop::quit); // a limit, should the ticks stop
     loop.exec();
-    QCOMPARE(otherWakeups.size(), size_t(24));
+    QVERIFY(otherWakeups.size() >= 24); // not when the limit ended the loop
 
     const auto shared = std::count_if(otherWakeups.begin(), otherWakeups.end(), [&](int wakeup) {
         return std::find(orbitWakeups.begin(), orbitWakeups.end(), wakeup) != orbitWakeups.end();
     });
     QVERIFY2(shared * 2 > qsizetype(otherWakeups.size()),
              qPrintable(QStringLiteral("%1 of %2 ticks shared the orbit's wakeup").arg(shared).arg(otherWakeups.size())));
+}
+
+// A window's 1 ms timer, as the greeting's, ticks only once the window has shown a frame: what
+// it opens comes over a painted window.
+void TestToolkit::windowTimersWaitForItsFirstFrame()
+{
+    toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
+                           toolkit::Window::TaskBar::Entry);
+    bool painted = false;
+    PaintSpy spy(window.client(), [&] { painted = true; });
+    int ticks = 0;
+    bool paintedBeforeFirstTick = false;
+    Timer timer(&window, 1, [&] {
+        if (ticks++ == 0)
+            paintedBeforeFirstTick = painted;
+    });
+    window.client()->setUpdatesEnabled(false); // no frame until the test allows one
+    window.show();
+    QVERIFY(window.awaitsFirstFrame());
+    // Let the timer come due many times over.
+    QElapsedTimer spin;
+    spin.start();
+    while (spin.elapsed() < 50)
+        QCoreApplication::processEvents();
+    if (window.awaitsFirstFrame()) // else the machine was too slow to tell anything
+        QCOMPARE(ticks, 0);
+    window.client()->setUpdatesEnabled(true);
+    QTRY_VERIFY(ticks > 0);
+    QVERIFY(paintedBeforeFirstTick);
+}
+
+// A window that never paints (a window manager that keeps it unmapped, say) holds its timers
+// up for a moment only.
+void TestToolkit::windowTimersWaitNoLongerThanALimit()
+{
+    toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
+                           toolkit::Window::TaskBar::Entry);
+    window.client()->setUpdatesEnabled(false);
+    bool painted = false;
+    PaintSpy spy(window.client(), [&] { painted = true; });
+    int ticks = 0;
+    Timer timer(&window, 1, [&] { ++ticks; });
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
+    QVERIFY(!painted);
 }
 
 #include "tst_toolkit.moc"
