@@ -60,6 +60,8 @@ bool displayLost()
 // abort with a core dump: it too becomes one line.
 void runningMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
+    if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
+        return g_qtHandler(type, context, message);
     if (message.startsWith(QLatin1String("The X11 connection broke")) || displayLost())
         giveUp("orrery: the display connection was lost\n");
     if (type == QtFatalMsg) {
