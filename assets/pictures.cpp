@@ -5,9 +5,8 @@
 #include <QResource>
 
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio> // before jpeglib.h, which uses FILE
 #include <cstdlib>
-#include <cstring>
 #include <jpeglib.h>
 #include <stdexcept>
 #include <string>

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QPaintEvent>
 #include <QProcess>
@@ -97,16 +98,19 @@ QList<QByteArray> procLines(qint64 pid, const char *file)
     return f.readAll().split('\n');
 }
 
-// utime + stime of a process, in seconds.
+// The CPU time a process has run, in seconds: the scheduler's own count in nanoseconds, all
+// threads. (utime + stime count whole clock ticks, charged to whoever runs when one strikes:
+// too coarse for programs that wake for a fraction of a millisecond.)
 double cpuSeconds(qint64 pid)
 {
-    const QList<QByteArray> lines = procLines(pid, "stat");
-    if (lines.isEmpty())
-        return 0;
-    // The fields after the command name, which may hold spaces, start at state (field 3).
-    const QByteArray &line = lines.first();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
+    double seconds = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task) + QStringLiteral("/schedstat"));
+        if (f.open(QIODevice::ReadOnly))
+            seconds += f.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return seconds;
 }
 
 double peakResidentMiB(qint64 pid)

@@ -3,9 +3,9 @@
 // click, double-click and mouse-down events.
 #include <QWidget>
 
-class QPainter;
-
 #include <functional>
+
+class QPainter;
 
 namespace toolkit {
 
