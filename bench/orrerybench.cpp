@@ -15,8 +15,8 @@
 #include "xdriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPaintEvent>
 #include <QProcess>
@@ -31,7 +31,6 @@
 #include <map>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 

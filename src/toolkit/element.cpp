@@ -75,9 +75,10 @@ void Element::applyPosition()
     const QPoint to(int(std::lround(m_left)), int(std::lround(m_top)));
     if (to == pos())
         return;
-    refresh();
     move(to);
-    refresh();
+    // Qt repaints where a widget left, and where it comes only if the widget paints itself.
+    if (m_paintedByClientArea)
+        refresh();
 }
 
 void Element::setPaintedByClientArea()

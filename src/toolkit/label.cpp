@@ -21,7 +21,6 @@ void Label::setText(const QString &text)
 
 void Label::paint(QPainter &painter) const
 {
-    painter.setFont(font());
     painter.setPen(m_colour);
     painter.drawText(rect(), int(m_alignment | Qt::AlignTop | Qt::TextWordWrap), m_text);
 }

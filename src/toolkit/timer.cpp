@@ -24,7 +24,7 @@ void logTick(const QObject *timer)
 } // namespace
 
 Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
-    : QObject(parent), m_handler(std::move(handler))
+    : QObject(parent), m_handler(std::move(handler)), m_window(qobject_cast<const Window *>(parent))
 {
     // Coarse timers (within 5 %, at most 2 ms on the 50 ms orbit tick) wake on round
     // boundaries, so the 50, 100 and 250 ms timers of all windows wake the program together:
@@ -52,7 +52,7 @@ void Timer::tick()
         m_timer.stop(); // no busy waking while the running tick waits in a nested loop
         return;
     }
-    if (const auto *window = qobject_cast<const Window *>(parent()); window && window->awaitsFirstFrame())
+    if (m_window && m_window->awaitsFirstFrame())
         return;
     m_inTick = true;
     logTick(this);

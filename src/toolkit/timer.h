@@ -8,6 +8,8 @@
 
 namespace toolkit {
 
+class Window;
+
 class Timer : public QObject
 {
     Q_OBJECT
@@ -25,6 +27,7 @@ private:
 
     QTimer m_timer;
     std::function<void()> m_handler;
+    const Window *m_window; // whose first frame the ticks wait for; null if none
     // The QTimer pauses while a tick runs a nested event loop, so the flag is kept apart.
     bool m_enabled = true;
     bool m_inTick = false;

@@ -48,6 +48,7 @@ protected:
                 && dirty.intersects(element->geometry())) {
                 painter.save();
                 painter.translate(element->pos());
+                painter.setFont(element->font()); // as a painter on the element itself would
                 element->paint(painter);
                 painter.restore();
             }

@@ -15,18 +15,21 @@ inline void dropRaiseWarnings()
     });
 }
 
-// Counts the moves each widget makes.
-class MoveCounter : public QObject
+// Counts the events of one type (moves, paints) each object gets.
+class EventCounter : public QObject
 {
 public:
-    MoveCounter() { qApp->installEventFilter(this); }
+    explicit EventCounter(QEvent::Type type) : m_type(type) { qApp->installEventFilter(this); }
     QHash<const QObject *, int> counts;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Move)
+        if (event->type() == m_type)
             ++counts[watched];
         return false;
     }
+
+private:
+    QEvent::Type m_type;
 };

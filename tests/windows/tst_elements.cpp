@@ -63,7 +63,7 @@ void TestElements::handlerMovesApplyOnceItReturns()
     auto *e = new Shape(window.client(), {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
     window.show(); // a hidden widget's moves are announced only at its showing
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    MoveCounter moves;
+    EventCounter moves(QEvent::Move);
     QPoint during;
     dispatch([&] {
         e->setLeft(40.4f);

@@ -155,7 +155,7 @@ void TestTicks::orbitTickAllocatesNothingAndMovesEachBodyOnce()
     });
     QCOMPARE(probe.news, 1L);
 
-    MoveCounter moves;
+    EventCounter moves(QEvent::Move);
     for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents(); // the previous moves painted and flushed
         const Allocations a = countAllocations([this] { m_window->Timer1_Timer(); });

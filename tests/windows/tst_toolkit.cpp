@@ -1,5 +1,6 @@
 // The toolkit's timers on a real event loop: enabling, disabling, and ticks that
 // wait in a nested event loop (as a tick that opens a modal window does).
+#include "offscreen.h"
 #include "timer.h"
 #include "window.h"
 
@@ -37,27 +38,6 @@ void runNestedLoopUntil(Condition done)
     QTimer::singleShot(Generous, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-// Calls back when the watched widget is about to paint.
-class PaintSpy : public QObject
-{
-public:
-    PaintSpy(QWidget *widget, std::function<void()> onPaint) : m_onPaint(std::move(onPaint))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            m_onPaint();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onPaint;
-};
 
 // How the timer under test comes to a stop.
 enum Stop { FromOutside, ByOwnTick, WhileWaiting, ReenabledWhileWaiting, ToggledWhileWaiting };
@@ -243,13 +223,12 @@ void TestToolkit::windowTimersWaitForItsFirstFrame()
 {
     toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
                            toolkit::Window::TaskBar::Entry);
-    bool painted = false;
-    PaintSpy spy(window.client(), [&] { painted = true; });
+    const EventCounter paints(QEvent::Paint);
     int ticks = 0;
     bool paintedBeforeFirstTick = false;
     Timer timer(&window, 1, [&] {
         if (ticks++ == 0)
-            paintedBeforeFirstTick = painted;
+            paintedBeforeFirstTick = paints.counts.value(window.client()) > 0;
     });
     window.client()->setUpdatesEnabled(false); // no frame until the test allows one
     window.show();
@@ -273,13 +252,12 @@ void TestToolkit::windowTimersWaitNoLongerThanALimit()
     toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
                            toolkit::Window::TaskBar::Entry);
     window.client()->setUpdatesEnabled(false);
-    bool painted = false;
-    PaintSpy spy(window.client(), [&] { painted = true; });
+    const EventCounter paints(QEvent::Paint);
     int ticks = 0;
     Timer timer(&window, 1, [&] { ++ticks; });
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
-    QVERIFY(!painted);
+    QVERIFY(paints.counts.value(window.client()) == 0);
 }
 
 #include "tst_toolkit.moc"
