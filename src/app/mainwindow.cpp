@@ -39,7 +39,7 @@ T *named(T *element, const char *name)
 } // namespace
 
 MainWindow::MainWindow()
-    : Window(QString(), ClientSize, Frame::Single, TaskBar::Entry)
+    : Window(QStringLiteral("Orrery"), ClientSize, Frame::Single, TaskBar::Entry)
 {
     setBackground(Black, pictures::load(pictures::main::Skin));
     setEndsProgramOnClose(true);
@@ -202,16 +202,17 @@ void MainWindow::Image3_Click()
 void MainWindow::pl4i_DblClick()
 {
     if (!m_zoom)
-        m_zoom = std::make_unique<CloseUpWindow>();
+        m_zoom = std::make_unique<CloseUpWindow>(this);
     m_zoom->showModal();
 }
 
 void MainWindow::mymsg(const QString &caption, const QString &text)
 {
     if (!m_msg)
-        m_msg = std::make_unique<MessageWindow>();
+        m_msg = std::make_unique<MessageWindow>(this);
     m_msg->txt()->setText(text);
     m_msg->cpt()->setText(caption);
+    m_msg->setWindowTitle(caption.isEmpty() ? QStringLiteral("Orrery") : caption); // what task switchers show
     m_msg->showModal();
 }
 

@@ -191,7 +191,7 @@ private:
     // A modal window takes the input of every other window; it takes their actions too.
     bool blockedByModal() const
     {
-        const QWidget *modal = QApplication::activeModalWidget();
+        const Window *modal = Window::modal();
         return modal && modal != widget()->window();
     }
 

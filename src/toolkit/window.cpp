@@ -12,6 +12,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+#include <vector>
+
 namespace toolkit {
 
 namespace {
@@ -63,10 +66,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
 };
 
-Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar)
+Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner)
     : QWidget(nullptr,
-              Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Tool)),
-      m_client(new ClientArea(this)), m_frame(frame), m_taskBar(taskBar)
+              Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Dialog)),
+      m_client(new ClientArea(this)), m_frame(frame), m_taskBar(taskBar), m_owner(owner)
 {
     setWindowTitle(title);
     const int border = frame == Frame::Single ? 1 : 0;
@@ -101,9 +104,25 @@ void Window::ensureLoaded()
         m_load();
 }
 
+// Every mouse event of the window passes here first, whichever element it is for.
+void Window::watchInput()
+{
+    if (windowHandle())
+        return;
+    create();
+    windowHandle()->installEventFilter(this);
+    // To the window manager a transient of its owner (a dialog stays above it, and goes with
+    // it when it is minimised); on Wayland the owner is the toplevel's parent.
+    if (m_owner) {
+        m_owner->create();
+        windowHandle()->setTransientParent(m_owner->windowHandle());
+    }
+}
+
 void Window::show()
 {
     ensureLoaded();
+    watchInput();
     if (!m_placed) {
         m_placed = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -122,26 +141,59 @@ void Window::show()
     activateWindow();
 }
 
+namespace {
+std::vector<Window *> g_modal; // the running modal showings, innermost last
+}
+
+Window *Window::modal()
+{
+    return g_modal.empty() ? nullptr : g_modal.back();
+}
+
+// The other windows are disabled meanwhile: they take no input but keep running and painting.
+// Qt's own modality would also hint the window manager, and several window managers then refuse
+// to minimise a modal window that has a task-bar entry of its own.
 void Window::showModal()
 {
     QPointer<Window> self(this);
-    setWindowModality(Qt::ApplicationModal);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != this && w->isEnabled()) {
+            w->setEnabled(false);
+            m_blocked.emplace_back(w);
+        }
+    }
+    setEnabled(true); // an outer modal showing may have disabled it while it was hidden
+    g_modal.push_back(this);
     applyPendingMoves(); // the caller's moves show while it waits
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    if (self)
+    if (self) {
+        endModal(); // the program's end hides windows without hide()
         m_modalLoop = nullptr;
+    }
     if (isEnding())
         throw ProgramEnd{};
+}
+
+// The blocked windows take input again as soon as the modal window is hidden.
+void Window::endModal()
+{
+    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), this), g_modal.end());
+    for (const QPointer<QWidget> &w : m_blocked) {
+        if (w)
+            w->setEnabled(true);
+    }
+    m_blocked.clear();
+    if (m_modalLoop)
+        m_modalLoop->quit(); // the showing ends once control is back in its loop
 }
 
 void Window::hide()
 {
     QWidget::hide();
-    if (m_modalLoop)
-        m_modalLoop->quit();
+    endModal();
 }
 
 void Window::minimize()
@@ -149,37 +201,88 @@ void Window::minimize()
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
+// As on a title bar, the drag begins with the first motion while the button is held: a press
+// and release together (a quick click) move nothing.
 void Window::beginDrag()
 {
-    QWindow *handle = windowHandle();
-    // Qt asks the window manager for a move that ends when the left button is released,
-    // so a move begun with another button would outlast its release and swallow the next
-    // click. That one follows the pointer instead.
-    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
-    if (handle && (held == Qt::NoButton || held == Qt::LeftButton) && handle->startSystemMove()) {
-        // The window manager now owns the pointer, and the release may never reach
-        // us: end the press here so that the next click lands where it is aimed.
-        const QPointF global = QCursor::pos();
-        QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, handle->mapFromGlobal(global),
-                                                            global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    if (m_pressButton == Qt::NoButton || m_drag != Drag::None)
         return;
+    m_drag = Drag::Armed;
+    // From where the window really stands: a window manager may have kept it from where it
+    // was last asked to go (at a screen edge, say).
+    m_dragOrigin = x11::position(this).value_or(pos());
+    if (m_dragOrigin != pos())
+        move(m_dragOrigin);
+}
+
+// The platform's own move, where it has one and the button is still down. On X11 window
+// managers end it on a left-button release only, and the release may already have happened
+// when the request arrives: the button's real state is asked first. On Wayland it ends when
+// every button is up, whichever began it.
+bool Window::beginPlatformMove()
+{
+    QWindow *handle = windowHandle();
+    const QString platform = QGuiApplication::platformName();
+    const bool moving = platform == QLatin1String("xcb")
+                            ? m_pressButton == Qt::LeftButton
+                                  && x11::beginWindowManagerMove(this, m_pressGlobal, m_pressButton)
+                            : platform.startsWith(QLatin1String("wayland")) && handle->startSystemMove();
+    if (moving) {
+        // The platform now owns the pointer, and the release may never reach us: end the
+        // press here so that the next click lands where it is aimed.
+        const QPointF local = handle->mapFromGlobal(m_pressGlobal);
+        QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, local, m_pressGlobal,
+                                                            m_pressButton, Qt::NoButton, Qt::NoModifier));
     }
-    // Without a window-manager move, the window follows the pointer until the button is released.
-    m_dragging = true;
-    m_dragOffset = QCursor::pos() - pos();
-    qApp->installEventFilter(this);
+    return moving;
+}
+
+void Window::followDrag(const QMouseEvent *mouse)
+{
+    const bool release = mouse->type() == QEvent::MouseButtonRelease;
+    if (m_drag == Drag::Armed) {
+        if (release) {
+            m_drag = Drag::None;
+            return;
+        }
+        if (!mouse->buttons().testFlag(m_pressButton))
+            return;
+        m_drag = beginPlatformMove() ? Drag::Platform : Drag::Following;
+    }
+    if (m_drag == Drag::Following) {
+        // The pointer's offset from the press, as the events report it: the cursor may
+        // already be further on.
+        move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
+        if (release && mouse->buttons() == Qt::NoButton)
+            m_drag = Drag::None;
+    } else if (release && mouse->spontaneous() && mouse->button() == m_pressButton) {
+        // The real release reached the window: the window manager had not yet taken the
+        // pointer, and its move would begin now and outlive the button.
+        x11::cancelWindowManagerMove(this, m_pressButton);
+        move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
+        m_drag = Drag::None;
+    }
 }
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_dragging) {
-        if (event->type() == QEvent::MouseMove) {
-            move(QCursor::pos() - m_dragOffset); // the same source as the offset, or the window runs off
-        } else if (event->type() == QEvent::MouseButtonRelease
-                   && static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
-            m_dragging = false;
-            qApp->removeEventFilter(this);
+    const QEvent::Type type = event->type();
+    if (watched != windowHandle())
+        return QWidget::eventFilter(watched, event);
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        m_pressGlobal = press->globalPosition();
+        m_pressButton = press->button();
+        m_drag = Drag::None; // a new press: any earlier move has ended
+        // A press on a window that a modal one blocks brings that one to the front, unless
+        // the user has minimised it.
+        Window *front = modal();
+        if (!isEnabled() && front && front != this && !front->isMinimized()) {
+            front->raise();
+            front->activateWindow();
         }
+    } else if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_drag != Drag::None) {
+        followDrag(static_cast<QMouseEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

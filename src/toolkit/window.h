@@ -6,10 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 #include <QEventLoop>
 
+#include <functional>
+#include <vector>
+
+class QMouseEvent;
 class QPainter;
 
 namespace toolkit {
@@ -23,7 +25,9 @@ public:
     enum class Frame { None, Single };
     enum class TaskBar { Entry, NoEntry };
 
-    Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar);
+    // A window without a task-bar entry is a dialog of its owner to the window manager; a modal
+    // window stays above its owner, which it blocks, on every desktop.
+    Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner = nullptr);
 
     // Elements are children of the client area and use its coordinates.
     QWidget *client() const;
@@ -38,8 +42,12 @@ public:
     void showModal(); // returns once the window is hidden; the other windows take no input meanwhile
     void hide();      // kept, with its state
     void minimize();
-    void beginDrag(); // the window follows the mouse until the button is released
+    // From a press handler: the window follows the pointer until the pressed button is released.
+    // The platform's own move where it has one, else the window follows the pointer itself.
+    void beginDrag();
     bool isModalShowing() const { return m_modalLoop != nullptr; }
+    // The window whose modal showing began last and still runs; null if none.
+    static Window *modal();
     // Shown, and its first frame not yet painted (for a short while at most): the window's
     // timers wait meanwhile, as timer messages wait for paint messages on the forms' home platform.
     bool awaitsFirstFrame() const;
@@ -53,6 +61,10 @@ protected:
 
 private:
     void ensureLoaded();
+    void endModal();
+    void watchInput();
+    bool beginPlatformMove();
+    void followDrag(const QMouseEvent *mouse);
 
     ClientArea *m_client;
     Frame m_frame;
@@ -63,8 +75,14 @@ private:
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     QPointer<QEventLoop> m_modalLoop;
-    QPoint m_dragOffset; // pointer offset from the window's corner during a fallback drag
-    bool m_dragging = false;
+    std::vector<QPointer<QWidget>> m_blocked; // the windows its modal showing disabled
+    QPointer<Window> m_owner;
+    // The latest press on the window: a drag begun by its handler starts from there, so that
+    // pointer motion before the handler runs still moves the window.
+    QPointF m_pressGlobal;
+    Qt::MouseButton m_pressButton = Qt::NoButton;
+    enum class Drag { None, Armed, Platform, Following } m_drag = Drag::None;
+    QPoint m_dragOrigin; // where the window stood when the drag began
 };
 
 } // namespace toolkit

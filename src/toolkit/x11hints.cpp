@@ -6,6 +6,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +38,52 @@ xcb_atom_t atom(xcb_connection_t *c, const char *name)
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
+std::vector<xcb_atom_t> atoms(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, property, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM)
+        return {};
+    const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t)};
+}
+
+xcb_window_t rootOf(xcb_connection_t *c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// _NET_WM_MOVERESIZE's directions: a move, and the end of one.
+constexpr uint32_t MoveResizeMove = 8;
+constexpr uint32_t MoveResizeCancel = 11;
+
+void sendMoveResize(xcb_connection_t *c, QWidget *window, QPoint rootPoint, uint32_t direction, Qt::MouseButton button)
+{
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = atom(c, "_NET_WM_MOVERESIZE");
+    message.data.data32[0] = uint32_t(rootPoint.x());
+    message.data.data32[1] = uint32_t(rootPoint.y());
+    message.data.data32[2] = direction;
+    message.data.data32[3] = button == Qt::LeftButton ? 1 : button == Qt::MiddleButton ? 2 : 3;
+    message.data.data32[4] = 1; // asked for by an application
+    xcb_send_event(c, false, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(c);
+}
+
+uint16_t buttonMask(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return XCB_BUTTON_MASK_1;
+    case Qt::MiddleButton: return XCB_BUTTON_MASK_2;
+    case Qt::RightButton: return XCB_BUTTON_MASK_3;
+    default: return 0;
+    }
+}
+
 } // namespace
 
 // Qt writes its own states into _NET_WM_STATE when it maps the window and keeps the
@@ -47,20 +95,53 @@ void skipTaskBar(QWidget *window)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    std::vector<xcb_atom_t> atoms;
-    const Reply<xcb_get_property_reply_t> current(
-        xcb_get_property_reply(c, xcb_get_property(c, false, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
-    if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
-        const auto *values = static_cast<const xcb_atom_t *>(xcb_get_property_value(current.get()));
-        atoms.assign(values, values + xcb_get_property_value_length(current.get()) / sizeof(xcb_atom_t));
-    }
+    std::vector<xcb_atom_t> current = atoms(c, id, state);
     for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
         const xcb_atom_t a = atom(c, name);
-        if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
-            atoms.push_back(a);
+        if (a != XCB_ATOM_NONE && std::find(current.begin(), current.end(), a) == current.end())
+            current.push_back(a);
     }
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()), atoms.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32, uint32_t(current.size()), current.data());
     xcb_flush(c);
+}
+
+bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButton button)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return false;
+    const xcb_window_t root = rootOf(c);
+    const std::vector<xcb_atom_t> supported = atoms(c, root, atom(c, "_NET_SUPPORTED"));
+    if (std::find(supported.begin(), supported.end(), atom(c, "_NET_WM_MOVERESIZE")) == supported.end())
+        return false;
+    const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
+    if (!pointer || !(pointer->mask & buttonMask(button)))
+        return false;
+    // The press holds an implicit grab of the pointer, which the window manager needs.
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    const qreal ratio = window->devicePixelRatioF(); // X speaks device pixels
+    const QPoint rootPoint(int(std::lround(pressGlobal.x() * ratio)), int(std::lround(pressGlobal.y() * ratio)));
+    sendMoveResize(c, window, rootPoint, MoveResizeMove, button);
+    return true;
+}
+
+void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button)
+{
+    if (xcb_connection_t *c = connection())
+        sendMoveResize(c, window, QPoint(), MoveResizeCancel, button);
+}
+
+std::optional<QPoint> position(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || !window->isVisible())
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), rootOf(c), 0, 0), nullptr));
+    if (!reply)
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatioF();
+    return QPoint(int(std::lround(reply->dst_x / ratio)), int(std::lround(reply->dst_y / ratio)));
 }
 
 } // namespace toolkit::x11

@@ -1,6 +1,11 @@
 #pragma once
-// What the toolkit tells an X11 window manager that Qt has no word for. Does nothing
-// on any other platform.
+// What the toolkit asks of an X11 server and window manager that Qt has no word for.
+// Every function does nothing, or answers "no", on any other platform.
+#include <QPoint>
+#include <Qt>
+
+#include <optional>
+
 class QWidget;
 
 namespace toolkit::x11 {
@@ -8,5 +13,17 @@ namespace toolkit::x11 {
 // Keeps the window out of task bars and pagers. Must be called before every showing:
 // the window manager forgets the hint when the window is hidden.
 void skipTaskBar(QWidget *window);
+
+// Asks the window manager to move the window with the pointer, from the point where the
+// button went down (so that motion before this call is not lost), for as long as the button
+// stays down. Refused (false) unless the window manager offers the move and the button is
+// still down now: a move asked for after the release would outlive it.
+bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButton button);
+// Ends such a move, should the release reach the window before the window manager took over.
+void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button);
+
+// Where the window really stands, as the X server has it: a window manager may have kept it
+// from where it was asked to go (at a screen edge, say) without telling the toolkit.
+std::optional<QPoint> position(QWidget *window);
 
 } // namespace toolkit::x11

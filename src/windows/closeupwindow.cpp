@@ -21,7 +21,8 @@ constexpr Column Columns[14] = {{0, 75},   {50, 75},  {100, 75}, {150, 75}, {200
 
 } // namespace
 
-CloseUpWindow::CloseUpWindow() : Window(QString(), ClientSize, Frame::Single, TaskBar::Entry)
+CloseUpWindow::CloseUpWindow(Window *owner)
+    : Window(QStringLiteral("Orrery"), ClientSize, Frame::Single, TaskBar::Entry, owner)
 {
     setBackground(Black, pictures::load(pictures::zoom::Background));
     QWidget *c = client();

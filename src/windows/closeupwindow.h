@@ -9,7 +9,7 @@ class CloseUpWindow : public toolkit::Window
 {
     Q_OBJECT
 public:
-    CloseUpWindow();
+    explicit CloseUpWindow(Window *owner = nullptr);
 
     std::uint8_t frame() const { return m_frame; }
 

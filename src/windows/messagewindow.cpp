@@ -20,7 +20,8 @@ QFont messageFont()
 
 } // namespace
 
-MessageWindow::MessageWindow() : Window(QStringLiteral("Form2"), ClientSize, Frame::None, TaskBar::NoEntry)
+MessageWindow::MessageWindow(Window *owner)
+    : Window(QStringLiteral("Orrery"), ClientSize, Frame::None, TaskBar::NoEntry, owner)
 {
     setBackground(Qt::black, pictures::load(pictures::msg::Background));
     QWidget *c = client();

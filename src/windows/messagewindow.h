@@ -10,7 +10,7 @@ class MessageWindow : public toolkit::Window
 {
     Q_OBJECT
 public:
-    MessageWindow();
+    explicit MessageWindow(Window *owner = nullptr);
 
     // The two labels the caller fills before showing the window.
     toolkit::Label *txt() const { return m_txt; }

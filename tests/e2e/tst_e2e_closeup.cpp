@@ -31,6 +31,7 @@ private slots:
     void ownIconClosesAndReopensTheSameWindow();
     void singleClickOpensNothing();
     void minimisedItStillBlocksTheMainWindow();
+    void isAWindowOfItsOwnToWindowManagers();
     void closeBoxEndsTheProgram();
 
 private:
@@ -109,7 +110,7 @@ void CloseUpE2E::doubleClickOpensCentredAnimatedWindow()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(xdriver::windowInfo(m_zoom.id).geometry,
              QRect(QPoint((screen.width() - 800) / 2, (screen.height() - 600) / 2), MainSize));
-    QVERIFY(xdriver::property(m_zoom.id, "_NET_FRAME_EXTENTS").endsWith("= 0, 0, 0, 0"));
+    QVERIFY(xdriver::undecorated(m_zoom.id));
     QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
 
     // The planet turns: its box shows something else between two looks.
@@ -155,10 +156,13 @@ void CloseUpE2E::singleClickOpensNothing()
 // restored and closed, it gives the main window back.
 void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
 {
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager nothing minimises");
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(open(), qPrintable(m_failure));
     QVERIFY(m_program->click(m_zoom, ZoomMinimise));
-    QTRY_VERIFY_WITH_TIMEOUT(xdriver::isMinimized(m_zoom.id) && !shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    // Some compositing window managers keep a minimised window mapped, for their overviews.
+    QTRY_VERIFY_WITH_TIMEOUT(xdriver::isMinimized(m_zoom.id), ProgramDriver::WaitTimeoutMs);
     const ProgramDriver::Window main = m_program->mainWindow();
     QVERIFY(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75));
 
@@ -166,15 +170,28 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
     QVERIFY(clockMovesOn()); // the bodies and the clock run on behind it
     QVERIFY(clockMovesOn());
     QCOMPARE(outlined(), int(Days));
-    QVERIFY(!shows(m_zoom));
+    QVERIFY(xdriver::isMinimized(m_zoom.id));
 
     QVERIFY(xdriver::activate(m_zoom.id));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom) && !xdriver::isMinimized(m_zoom.id), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->waitUntilShowing(m_zoom, m_background, ZoomTopBar, 0.9));
     QVERIFY(m_program->doubleClick(m_zoom, ZoomPlanet4Icon));
     QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
+}
+
+// A window with its own task-bar entry that window managers let the user minimise: neither
+// modal nor transient to them (the program keeps the main window blocked itself).
+void CloseUpE2E::isAWindowOfItsOwnToWindowManagers()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    QVERIFY(xdriver::property(m_zoom.id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_NORMAL"));
+    QVERIFY(!xdriver::property(m_zoom.id, "WM_TRANSIENT_FOR").contains("window id"));
+    QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("MODAL"));
+    QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+    QVERIFY(xdriver::property(m_zoom.id, "_NET_WM_NAME").contains("\"Orrery"));
 }
 
 void CloseUpE2E::closeBoxEndsTheProgram()

@@ -20,6 +20,11 @@ using namespace layout;
 constexpr QRect BelowText(70, 76, 230, 24); // the ok button and the panel around it
 constexpr QPoint DragBy(-170, 140);
 
+QStringList buttonAction(const char *action, int number)
+{
+    return {QLatin1String(action), QString::number(number)};
+}
+
 } // namespace
 
 class MessageE2E : public QObject
@@ -37,9 +42,22 @@ private slots:
     void closeBoxHides();
     void comesBackWhereItWasLeft();
 
+    // Where window managers differ.
+    void isADialogOfTheMainWindow();
+    void quickClickOnTheStripStartsNoMove_data();
+    void quickClickOnTheStripStartsNoMove();
+    void quickDragKeepsThePressPoint_data();
+    void quickDragKeepsThePressPoint();
+    void dragStartsWhereTheWindowReallyIs_data();
+    void dragStartsWhereTheWindowReallyIs();
+    void staysInFrontOfTheMainWindowWhenItIsClicked();
+    void staysInViewWhileAnotherApplicationIsActive();
+
 private:
     bool launch();
     bool hidden() const;
+    QPoint position() const { return m_program->clientRect(m_message).topLeft(); }
+    bool dismissedWithOneClick(QPoint at);
 
     QImage m_skin;
     QImage m_background;
@@ -79,6 +97,14 @@ bool MessageE2E::hidden() const
     return !xdriver::windowInfo(m_message.id).viewable;
 }
 
+// One click on "ok", the message standing where its client area's corner is given, hides it:
+// nothing that came before swallowed the click.
+bool MessageE2E::dismissedWithOneClick(QPoint at)
+{
+    return xdriver::click(at + MessageOk)
+           && xdriver::waitFor([&] { return hidden(); }, ProgramDriver::WaitTimeoutMs);
+}
+
 void MessageE2E::comesUpCentredInFrontAtStart()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
@@ -87,7 +113,7 @@ void MessageE2E::comesUpCentredInFrontAtStart()
              QRect(QPoint((screen.width() - 300) / 2, (screen.height() - 100) / 2), MessageSize));
     QCOMPARE(m_program->clientRect(m_message).topLeft(), QPoint(490, 462));
     // The window manager adds nothing and the task bar does not list it.
-    QVERIFY(xdriver::property(m_message.id, "_NET_FRAME_EXTENTS").endsWith("= 0, 0, 0, 0"));
+    QVERIFY(xdriver::undecorated(m_message.id));
     QVERIFY(xdriver::property(m_message.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
 
     // In front: where the two overlap, the screen shows the message, all of it.
@@ -191,6 +217,153 @@ void MessageE2E::comesBackWhereItWasLeft()
         QVERIFY(m_program->click(m_message, MessageOk));
         QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     }
+}
+
+// Task bars, task switchers and window managers know the message as the main window's
+// dialog without a task-bar entry of its own, named by its caption.
+void MessageE2E::isADialogOfTheMainWindow()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(xdriver::property(m_message.id, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_DIALOG"));
+    const QByteArray owner = xdriver::property(m_message.id, "WM_TRANSIENT_FOR");
+    QVERIFY2(owner.endsWith(" 0x" + QByteArray::number(m_program->mainWindow().id, 16)), owner.constData());
+    QVERIFY(xdriver::property(m_message.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+    QVERIFY(xdriver::property(m_message.id, "_NET_WM_NAME").contains("\"TELVARO"));
+    QVERIFY(xdriver::property(m_program->mainWindow().id, "_NET_WM_NAME").contains("\"Orrery"));
+}
+
+void MessageE2E::quickClickOnTheStripStartsNoMove_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << 1;
+    QTest::newRow("right") << 3;
+}
+
+// Press and release in the same instant, then the pointer wanders: the window stays, and the
+// next click on "ok" is taken. A move begun after the release would follow the pointer and
+// swallow that click.
+void MessageE2E::quickClickOnTheStripStartsNoMove()
+{
+    QFETCH(int, button);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    const QPoint before = position();
+    const QPoint strip = before + QPoint(150, 10);
+    QVERIFY(xdriver::xdotool(xdriver::moveTo(strip) + QStringList{QStringLiteral("click"), QString::number(button)}));
+    QStringList wander;
+    for (const QPoint by : {QPoint(-200, 150), QPoint(120, 260), QPoint(-60, 30)})
+        wander << QStringLiteral("sleep") << QStringLiteral("0.05") << xdriver::moveTo(strip + by);
+    QVERIFY(xdriver::xdotool(wander));
+    QVERIFY2(dismissedWithOneClick(before), "the click on ok was swallowed");
+    QCOMPARE(position(), before);
+}
+
+void MessageE2E::quickDragKeepsThePressPoint_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("held"); // the button is still down when the program sees the press
+    QTest::newRow("left, released at once") << 1 << false;
+    QTest::newRow("left, held after a quick move") << 1 << true;
+    QTest::newRow("right, released at once") << 3 << false;
+    QTest::newRow("right, held after a quick move") << 3 << true;
+}
+
+// The pointer moves before the program has handled the press: the window still ends where the
+// pointer took the point it was grabbed by, not behind it by the distance moved meanwhile.
+void MessageE2E::quickDragKeepsThePressPoint()
+{
+    QFETCH(int, button);
+    QFETCH(bool, held);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    const QPoint before = position();
+    const QPoint from = before + QPoint(150, 10);
+    const QPoint to = from + DragBy;
+    QStringList input = xdriver::moveTo(from) + buttonAction("mousedown", button) + xdriver::moveTo(to);
+    if (held) {
+        // A user holding still, then nudging the pointer: window managers move on motion.
+        input << QStringLiteral("sleep") << QStringLiteral("0.5") << xdriver::moveTo(to + QPoint(1, 1))
+              << QStringLiteral("sleep") << QStringLiteral("0.1") << xdriver::moveTo(to)
+              << QStringLiteral("sleep") << QStringLiteral("0.1");
+    }
+    QVERIFY(xdriver::xdotool(input + buttonAction("mouseup", button)));
+    QTRY_COMPARE_WITH_TIMEOUT(position(), before + DragBy, ProgramDriver::WaitTimeoutMs);
+    QVERIFY2(dismissedWithOneClick(before + DragBy), "the click on ok was swallowed");
+}
+
+void MessageE2E::dragStartsWhereTheWindowReallyIs_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("right") << 3;
+    QTest::newRow("middle") << 2;
+}
+
+// Dragged past the screen's top-left corner, the window stands wherever the window manager
+// kept it; the next drag moves it from there, by the pointer's offset, without a jump.
+void MessageE2E::dragStartsWhereTheWindowReallyIs()
+{
+    QFETCH(int, button);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    const QPoint grip(150, 10);
+    const QPoint beyond(-110, -10);
+    QVERIFY(xdriver::drag(position() + grip, beyond + grip, button));
+    // The last step of the drag is the first to reach the corner.
+    QTRY_VERIFY_WITH_TIMEOUT(position().x() <= 0 && position().y() <= 0, ProgramDriver::WaitTimeoutMs);
+
+    const QPoint stands = position();
+    const QPoint by(200, 150);
+    QVERIFY(xdriver::drag(stands + grip, stands + grip + by, button));
+    QTRY_COMPARE_WITH_TIMEOUT(position(), stands + by, ProgramDriver::WaitTimeoutMs);
+    QVERIFY2(dismissedWithOneClick(stands + by), "the click on ok was swallowed");
+}
+
+// A click on the blocked main window leaves the message in front of it, where it can be answered.
+void MessageE2E::staysInFrontOfTheMainWindowWhenItIsClicked()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    const ProgramDriver::Window main = m_program->mainWindow();
+    const QPoint messageInMain = position() - m_program->clientRect(main).topLeft();
+    for (const QPoint at : {messageInMain + QPoint(-100, 40), QPoint(400, 60)})
+        QVERIFY(m_program->click(main, at));
+    QVERIFY(xdriver::waitFor(
+        [&] {
+            const QImage shot = m_program->grabClient(m_message);
+            return !hidden() && screenimage::matchFraction(shot, {0, 0}, m_background, BelowText) >= 0.9;
+        },
+        ProgramDriver::WaitTimeoutMs));
+    QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
+}
+
+// Another application becomes active: the message stays mapped and in view (a utility window
+// would be hidden by some window managers while its application is inactive).
+void MessageE2E::staysInViewWhileAnotherApplicationIsActive()
+{
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager no application is active");
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("+0+0"), QStringLiteral("-buttons"),
+                                             QString(), QStringLiteral("-name"), QStringLiteral("orrery-test-other"),
+                                             QStringLiteral("another application")});
+    QVERIFY(other.waitForStarted());
+    const auto cleanup = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
+    });
+    xdriver::WindowId otherWindow = 0;
+    QVERIFY(xdriver::waitFor(
+        [&] {
+            const QList<xdriver::WindowId> found = xdriver::visibleWindows(QStringLiteral("orrery-test-other"));
+            otherWindow = found.isEmpty() ? 0 : found.first();
+            return otherWindow != 0;
+        },
+        ProgramDriver::WaitTimeoutMs));
+    // The user clicks into the other application's window.
+    QVERIFY(xdriver::click(xdriver::windowInfo(otherWindow).geometry.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(xdriver::rootProperty("_NET_ACTIVE_WINDOW")
+                                 .contains("0x" + QByteArray::number(otherWindow, 16)),
+                             ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
+    QVERIFY(!hidden());
+    QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
 }
 
 QTEST_MAIN(MessageE2E)

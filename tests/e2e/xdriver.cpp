@@ -18,6 +18,15 @@ QString number(qint64 n)
     return QString::number(n);
 }
 
+int field(const QByteArray &text, const char *label)
+{
+    const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(QLatin1String(label))));
+    const QRegularExpressionMatch m = re.match(QString::fromLocal8Bit(text));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
 // Without --sync: xdotool waits some 15 s for a motion when the pointer is already there.
 // The click that follows travels on the same connection, so it lands after the move anyway.
 QStringList moveTo(QPoint p)
@@ -29,15 +38,6 @@ bool xdotool(const QStringList &args)
 {
     return runCommand(QStringLiteral("xdotool"), args).ok();
 }
-
-int field(const QByteArray &text, const char *label)
-{
-    const QRegularExpression re(QStringLiteral("%1:\\s*(-?\\d+)").arg(QRegularExpression::escape(QLatin1String(label))));
-    const QRegularExpressionMatch m = re.match(QString::fromLocal8Bit(text));
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-} // namespace
 
 CommandResult runCommand(const QString &program, const QStringList &args, int timeoutMs)
 {
@@ -94,13 +94,13 @@ WindowInfo windowInfo(WindowId window)
     return info;
 }
 
-QList<WindowId> visibleWindows(qint64 pid)
+namespace {
+QList<WindowId> search(const QStringList &criteria)
 {
     QList<WindowId> windows;
     // Exit code 1 only means that nothing matched.
-    const CommandResult r = runCommand(QStringLiteral("xdotool"),
-                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--pid"), number(pid)});
+    const CommandResult r =
+        runCommand(QStringLiteral("xdotool"), QStringList{QStringLiteral("search"), QStringLiteral("--onlyvisible")} + criteria);
     for (const QByteArray &line : r.out.split('\n')) {
         bool ok = false;
         const WindowId id = line.trimmed().toULongLong(&ok);
@@ -109,12 +109,40 @@ QList<WindowId> visibleWindows(qint64 pid)
     }
     return windows;
 }
+} // namespace
+
+QList<WindowId> visibleWindows(qint64 pid)
+{
+    return search({QStringLiteral("--pid"), number(pid)});
+}
+
+QList<WindowId> visibleWindows(const QString &instanceName)
+{
+    return search({QStringLiteral("--classname"), QLatin1Char('^') + instanceName + QLatin1Char('$')});
+}
 
 QByteArray property(WindowId window, const char *name)
 {
     const CommandResult r = runCommand(QStringLiteral("xprop"),
                                        {QStringLiteral("-id"), number(qint64(window)), QLatin1String(name)});
     return r.ok() ? r.out.trimmed() : QByteArray();
+}
+
+QByteArray rootProperty(const char *name)
+{
+    const CommandResult r = runCommand(QStringLiteral("xprop"), {QStringLiteral("-root"), QLatin1String(name)});
+    return r.ok() ? r.out.trimmed() : QByteArray();
+}
+
+bool undecorated(WindowId window)
+{
+    const QByteArray extents = property(window, "_NET_FRAME_EXTENTS");
+    return extents.endsWith("= 0, 0, 0, 0") || extents.endsWith("not found.");
+}
+
+bool hasWindowManager()
+{
+    return rootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id");
 }
 
 bool isMinimized(WindowId window)

@@ -45,10 +45,23 @@ WindowInfo windowInfo(WindowId window);
 // The mapped windows that carry the process's _NET_WM_PID.
 QList<WindowId> visibleWindows(qint64 pid);
 
-// What xprop prints for one property of a window (empty if it has none).
+// The mapped windows whose WM_CLASS instance name is this (for programs that set no _NET_WM_PID).
+QList<WindowId> visibleWindows(const QString &instanceName);
+
+// What xprop prints for one property of a window, or of the root window (empty if none).
 QByteArray property(WindowId window, const char *name);
+QByteArray rootProperty(const char *name);
+// The window manager framed the window with nothing: no frame extents, or all zero.
+bool undecorated(WindowId window);
+// A window manager runs (and says so on the root window).
+bool hasWindowManager();
 // Iconified: WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
 bool isMinimized(WindowId window);
+
+// Runs one xdotool command line: for input sequences of a test's own.
+bool xdotool(const QStringList &args);
+// The xdotool words that move the pointer to a screen point.
+QStringList moveTo(QPoint screen);
 
 // Mouse input at screen points; button 1 is the left, 3 the right.
 bool click(QPoint screen);

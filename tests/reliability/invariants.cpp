@@ -200,7 +200,7 @@ QString modalFault()
     }
     const bool msgUp = msg && msg->isVisible();
     const bool zoomUp = zoom && zoom->isVisible();
-    const QWidget *active = QApplication::activeModalWidget();
+    const QWidget *active = toolkit::Window::modal();
     if (msgUp && !msg->isModalShowing())
         return QStringLiteral("message window visible outside its modal show");
     if (zoomUp && !zoom->isModalShowing())

@@ -232,7 +232,7 @@ private:
     Action pick()
     {
         // Mostly the window on top; now and then one the modal show blocks.
-        toolkit::Window *target = qobject_cast<toolkit::Window *>(QApplication::activeModalWidget());
+        toolkit::Window *target = toolkit::Window::modal();
         if (!target || !target->isVisible())
             target = m_main;
         if (chance(0.03)) {

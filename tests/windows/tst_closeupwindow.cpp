@@ -183,7 +183,7 @@ void TestCloseUpWindow::windowSettings()
     QCOMPARE(w.minimumSize(), QSize(800, 600));
     QCOMPARE(w.maximumSize(), QSize(800, 600));
     QCOMPARE(w.client()->geometry(), QRect(1, 1, 798, 598));
-    QCOMPARE(w.windowTitle(), QString());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
     QVERIFY(!w.isVisible());
@@ -503,7 +503,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
     first.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
                [&] {
                    centred = isCentred(zoom);
-                   modal = zoom->isModalShowing() && QApplication::activeModalWidget() == zoom;
+                   modal = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
                    lastFrame = zoom->frame();
                    click(zoom, ZoomPl4i);
                })
@@ -581,7 +581,7 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
                [&] { click(zoom, ZoomMinimise); })
         .then("minimised", [&] { return zoom->isMinimized(); },
               [&] {
-                  modalWhileMinimised = zoom->isModalShowing() && QApplication::activeModalWidget() == zoom;
+                  modalWhileMinimised = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
                   click(&main, MainTenSeconds);
                   scaleAfterClick = main.timeScale();
                   zoom->setWindowState(zoom->windowState() & ~Qt::WindowMinimized); // as the task bar restores it

@@ -540,7 +540,7 @@ void TestMainWindow::windowSettings()
     QCOMPARE(m_window->client()->geometry(), QRect(1, 1, 798, 598));
     QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
-    QVERIFY(m_window->windowTitle().isEmpty());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
     QCOMPARE(m_window->windowState(), Qt::WindowNoState);
     verifyCentred();
 

@@ -119,9 +119,9 @@ void TestMessageWindow::windowSettings()
     QCOMPARE(w.minimumSize(), QSize(300, 100));
     QCOMPARE(w.maximumSize(), QSize(300, 100));
     QCOMPARE(w.client()->geometry(), QRect(0, 0, 300, 100));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Form2"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(w.windowType(), Qt::Tool); // no task-bar entry
+    QCOMPARE(w.windowType(), Qt::Dialog); // to window managers a dialog, without a task-bar entry
     QVERIFY(!w.isVisible());
     QCOMPARE(w.frame(), 0);
 
@@ -451,8 +451,10 @@ void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
     QVERIFY(shownWhileWaiting);
     QVERIFY(!msg->isVisible());
     QVERIFY(!msg->isModalShowing());
-    QCOMPARE(msg->windowModality(), Qt::ApplicationModal);
-    QCOMPARE(msg->parentWidget(), nullptr); // no owner window
+    // The main window's dialog to the window manager, without being its child widget.
+    QCOMPARE(msg->windowHandle()->transientParent(), main.windowHandle());
+    QCOMPARE(msg->parentWidget(), nullptr);
+    QCOMPARE(msg->windowTitle(), QStringLiteral("TELVARO")); // the caption names it in task switchers
 
     // Dismissed means hidden, not destroyed: the next call reuses the same window.
     MessageWindow *second = nullptr;

@@ -73,7 +73,7 @@ void TestWelcome::answerMessage(Steps &steps, ShowCounter &counter)
                   // Still enabled, but its ticks wait: no second message, no second show.
                   QVERIFY(timer("welcome")->isEnabled());
                   QCOMPARE(counter.shown, 1);
-                  QCOMPARE(QApplication::activeModalWidget(), topLevel<MessageWindow>());
+                  QCOMPARE(toolkit::Window::modal(), topLevel<MessageWindow>());
                   click(topLevel<MessageWindow>(), Ok);
               });
 }
