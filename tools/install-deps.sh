@@ -11,6 +11,7 @@ packages=(
     xvfb openbox xdotool x11-utils imagemagick xrestop # real-window tests, screenshots, benchmark, soak
     dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
     weston qt6-wayland                         # the Wayland test: headless compositor, Qt's Wayland platform
+    lintian                                    # the package tests: Debian's package checker, man-db with it
 )
 
 missing=()

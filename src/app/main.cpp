@@ -1,6 +1,7 @@
 // Orrery: creates the application and the main window, and ends it cleanly on a
 // termination signal or when the display goes away.
 #include "accessibility.h" // installs the screen-reader names of the skinned controls
+#include "commandline.h"
 #include "mainwindow.h"
 #include "pictures.h"
 
@@ -71,11 +72,12 @@ void runningMessages(QtMsgType type, const QMessageLogContext &context, const QS
     g_qtHandler(type, context, message);
 }
 
-bool hasDisplay()
+bool hasDisplay(const CommandLine &commandLine)
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    return !(platform.isEmpty() || platform.startsWith("xcb")) || !qEnvironmentVariableIsEmpty("DISPLAY")
-           || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const std::string_view chosen = commandLine.platform;
+    const QByteArray platform = chosen.empty() ? qgetenv("QT_QPA_PLATFORM") : QByteArray(chosen.data(), qsizetype(chosen.size()));
+    return !(platform.isEmpty() || platform.startsWith("xcb")) || !commandLine.display.empty()
+           || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // Termination signals reach the event loop through a pipe: the handler only writes a byte.
@@ -118,7 +120,10 @@ bool endOnSignals(QObject *parent)
 
 int main(int argc, char **argv)
 {
-    if (!hasDisplay()) {
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
+    if (!hasDisplay(commandLine)) {
         std::fprintf(stderr, "orrery: no display: DISPLAY is not set\n");
         return 1;
     }

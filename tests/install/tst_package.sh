@@ -1,8 +1,10 @@
 #!/bin/bash
-# tst_package.sh PACKAGE_DIR APP_ID WITH_X: the Debian package found in PACKAGE_DIR unpacks
-# into a scratch root (the system is not touched), holds exactly the program, its menu
-# entry, its icons and its metainfo, depends on the Qt 6 libraries and the fonts, and
-# the unpacked program maps its 800 x 600 window in a private X server.
+# tst_package.sh PACKAGE_DIR APP_ID WITH_X LICENSE: the Debian package found in PACKAGE_DIR
+# unpacks into a scratch root (the system is not touched), holds exactly the program, its
+# menu entry, icons, metainfo, manual page, changelog and copyright, depends on the Qt 6
+# libraries and the fonts; the program is built hardened, answers its command line, and
+# maps its 800 x 600 window in a private X server. LICENSE is the project's licence, which
+# the copyright file must carry.
 # tst_package.sh --window BINARY DESKTOP_FILE: that last step, run inside the X server.
 set -euo pipefail
 
@@ -34,7 +36,7 @@ if [[ $1 == --window ]]; then
     exit 0
 fi
 
-package_dir=$1 app_id=$2 with_x=$3
+package_dir=$1 app_id=$2 with_x=$3 license=$4
 shopt -s nullglob
 debs=("$package_dir"/*.deb)
 [[ ${#debs[@]} -eq 1 ]] || fail "expected one .deb in $package_dir, found ${#debs[@]}"
@@ -53,12 +55,21 @@ for dependency in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6 fonts-l
     grep -qxF "$dependency" <<<"$names" || fail "Depends lacks $dependency: $depends"
 done
 echo "Depends: $depends"
+grep -qE '^[^<>]+ <[^@ ]+@[^@ ]+\.[a-z]+>$' <<<"$(field Maintainer)" || fail "Maintainer: $(field Maintainer)"
+# The extended description, as the control file holds it: at most 80 characters a line.
+# dpkg-deb -I indents each line by one space more.
+long=$(awk '/^ Description:/ { d = 1; next } d && /^  / { if (length($0) > 81) print; next } { d = 0 }' <<<"$info")
+[[ -z $long ]] || fail "description lines longer than 80 characters: $long"
+version=$(field Version)
 
 # Contents: these files and nothing else.
 expected=(
     usr/bin/orrery
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
+    usr/share/man/man1/orrery.1.gz
+    usr/share/doc/orrery/changelog.gz
+    usr/share/doc/orrery/copyright
 )
 for size in 16 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png")
@@ -73,6 +84,70 @@ for size in 16 32 48 64 128 256; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png
     file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" || fail "$icon: $(file -b "$icon")"
 done
+
+# Hardened as Debian builds: position-independent, relocations read-only and bound at start,
+# fortified libc calls, stack protector; no search path of its own; no compiler notes.
+binary=$root/usr/bin/orrery
+dynamic=$(readelf -dW "$binary")
+grep -Eq 'RPATH|RUNPATH' <<<"$dynamic" && fail "the binary has a search path: $(grep -E 'RPATH|RUNPATH' <<<"$dynamic")"
+grep -Eq '\(FLAGS_1\).* NOW' <<<"$dynamic" || fail "the binary is not linked with -z now (BIND_NOW)"
+grep -Eq '\(FLAGS_1\).* PIE' <<<"$dynamic" || fail "the binary is not a position-independent executable"
+readelf -lW "$binary" | grep -q GNU_RELRO || fail "the binary has no read-only relocations (RELRO)"
+symbols=$(readelf -sW --dyn-syms "$binary")
+grep -Eq ' __[a-z]+_chk(@|$)' <<<"$symbols" || fail "the binary calls no fortified libc function (_FORTIFY_SOURCE)"
+grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector"
+readelf -SW "$binary" | grep -q ' \.comment ' && fail "the binary keeps its .comment section"
+
+# The manual page: renders without warnings and tells every option the program's help names.
+manual=$root/usr/share/man/man1/orrery.1.gz
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l "$manual" 2>"$root/man.err") || fail "man cannot render $manual"
+[[ -s $root/man.err ]] && fail "man warns about $manual: $(<"$root/man.err")"
+grep -q '^NAME' <<<"$page" && grep -q '^ *orrery - ' <<<"$page" || fail "$manual has no NAME line for orrery"
+help=$(env -u DISPLAY "$binary" --help) || fail "orrery --help failed"
+for option in $(grep -oE '(^|[[ ,])--?[a-z]+' <<<"$help" | tr -d '[ ,' | sort -u); do
+    grep -qE "(^|[^a-z-])$option([^a-z-]|$)" <<<"$page" || fail "the manual page does not tell $option, which --help names"
+done
+
+# Compressed as Debian wants: gzip -9 (extra flags 2), no name or time stored (gzip -n).
+for gz in "$manual" "$root/usr/share/doc/orrery/changelog.gz"; do
+    read -r -a header < <(od -An -tu1 -N10 "$gz")
+    [[ ${header[3]} -eq 0 ]] || fail "$gz stores a file name or other extras (flags ${header[3]})"
+    [[ "${header[*]:4:4}" == "0 0 0 0" ]] || fail "$gz stores a time"
+    [[ ${header[8]} -eq 2 ]] || fail "$gz is not compressed at the highest level"
+done
+
+# The changelog is Debian's format, and its newest entry is the package's version.
+gunzip -c "$root/usr/share/doc/orrery/changelog.gz" >"$root/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$root/changelog" -S Version)
+[[ $changelog_version == "$version" ]] || fail "changelog's newest version $changelog_version, package $version"
+
+# The copyright file is machine-readable (DEP-5): its header names the format, every Files
+# paragraph gives a copyright and a licence, and each licence it names is spelled out, as the
+# project's own licence.
+copyright=$root/usr/share/doc/orrery/copyright
+head -n1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "copyright: not DEP-5: $(head -n1 "$copyright")"
+problems=$(awk -v RS= '
+    /(^|\n)Files:/ {
+        if ($0 !~ /\nCopyright: [^\n]*[0-9]/) print "a Files paragraph without a Copyright year"
+        if (match($0, /\nLicense: [^\n]+/)) used[substr($0, RSTART + 10, RLENGTH - 10)] = 1
+        else print "a Files paragraph without a License"
+        next
+    }
+    /^License: [^\n]+\n / { text[substr($0, 10, index($0, "\n") - 10)] = 1 }
+    END {
+        for (name in used) if (!(name in text)) print "licence " name " is named but not spelled out"
+    }' "$copyright")
+[[ -z $problems ]] || fail "copyright: $problems"
+grep -qx 'Files: \*' "$copyright" || fail "copyright: no paragraph for all files"
+# The spelled-out text, its paragraph marks (" .") as blank lines, against the licence's own
+# text from its first paragraph on.
+spelled=$(awk -v RS= '/^License: / && /\n /' "$copyright" | sed '1d; s/^ //; s/^\.$//')
+own=$(sed -n '/^Permission/,$p' "$license")
+[[ "$spelled" == "$own" ]] || fail "copyright's licence text differs from $license: $(diff <(echo "$spelled") <(echo "$own"))"
+
+# The command line, on the unpacked program.
+"$(dirname "$0")/tst_commandline.sh" "$binary" "${version%%-*}" || fail "the unpacked program's command line"
 
 # The installed tree as a software centre reads it: metainfo, its desktop entry and icon.
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop"
