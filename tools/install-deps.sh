@@ -1,18 +1,31 @@
 #!/bin/bash
-# Installs, with apt-get, whatever of the build, run and test dependencies is missing.
+# install-deps.sh [run|test]: installs, with apt-get, whatever is missing of what building and
+# running the program needs (run, the default), or of that and every test tool (test).
 set -euo pipefail
 
+set_name=${1:-run}
 packages=(
     cmake g++ make pkg-config libxcb1-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
     libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers; the skin's early decoding
     libfontconfig-dev                          # the program warms the font configuration early
     fonts-liberation                           # Arial's metrics
-    xvfb openbox xdotool x11-utils imagemagick xrestop # real-window tests, screenshots, benchmark, soak
-    dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
-    weston qt6-wayland                         # the Wayland test: headless compositor, Qt's Wayland platform
-    lintian                                    # the package tests: Debian's package checker, man-db with it
+    qt6-wayland                                # Qt's Wayland platform, for Wayland desktops
 )
+case $set_name in
+    run) ;;
+    test)
+        packages+=(
+            xvfb openbox xdotool x11-utils imagemagick xrestop # real-window tests, screenshots, benchmark, soak
+            dbus dbus-x11                              # the session bus some desktops' window managers need
+            xfwm4 kwin-x11 mutter icewm metacity fluxbox # the window managers of the common desktops
+            marco mate-settings-daemon-common          # MATE's, with the settings it reads at start
+            dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
+            weston                                     # the Wayland test: headless compositor
+            lintian                                    # the package tests: Debian's package checker, man-db with it
+        ) ;;
+    *) echo "install-deps: unknown set '$set_name' (run or test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

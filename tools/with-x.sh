@@ -36,9 +36,9 @@ esac
 size=${ORRERY_SCREEN:-1280x1024x24}
 tmp=$(mktemp -d)
 cleanup() {
-    [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null
-    [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
+    [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
+    wait 2>/dev/null || true
     rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -58,6 +58,13 @@ done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
+# fluxbox as installed, less the wallpaper its default style sets (which, failing under Xvfb,
+# puts a message box in the middle of the screen).
+if [[ $wm == fluxbox ]]; then
+    echo 'background: none' >"$tmp/fluxbox-overlay"
+    printf 'session.styleOverlay: %s\nsession.screen0.rootCommand: true\n' "$tmp/fluxbox-overlay" >"$tmp/fluxbox-init"
+    wm_command+=(-rc "$tmp/fluxbox-init")
+fi
 if [[ ${#wm_command[@]} -gt 0 ]]; then
     # The window managers built on Qt would otherwise take the test's platform settings.
     env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR "${wm_command[@]}" >"$tmp/wm.log" 2>&1 &

@@ -202,17 +202,19 @@ void Window::minimize()
 }
 
 // As on a title bar, the drag begins with the first motion while the button is held: a press
-// and release together (a quick click) move nothing.
+// and release together (a quick click) move nothing. A Wayland compositor starts its move from
+// where the pointer is when asked, and refuses it once the button is up: it is asked at once.
 void Window::beginDrag()
 {
     if (m_pressButton == Qt::NoButton || m_drag != Drag::None)
         return;
-    m_drag = Drag::Armed;
     // From where the window really stands: a window manager may have kept it from where it
     // was last asked to go (at a screen edge, say).
     m_dragOrigin = x11::position(this).value_or(pos());
     if (m_dragOrigin != pos())
         move(m_dragOrigin);
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    m_drag = wayland && beginPlatformMove() ? Drag::Platform : Drag::Armed;
 }
 
 // The platform's own move, where it has one and the button is still down. On X11 window
