@@ -12,6 +12,7 @@ packages=(
     dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
     weston qt6-wayland                         # the Wayland test: headless compositor, Qt's Wayland platform
     lintian                                    # the package tests: Debian's package checker, man-db with it
+    sway mutter kwin-wayland dbus-daemon       # TEST ONLY: the Wayland tests' other compositors (tools/with-wayland.sh)
 )
 
 missing=()
