@@ -12,7 +12,7 @@
 # pointer follows X motion by differences, and only an entry tells it where it is).
 #
 # COMMAND gets DISPLAY (the X server), WAYLAND_DISPLAY and XDG_RUNTIME_DIR (the compositor's
-# socket, in a private folder) and ORRERY_COMPOSITOR; with both displays set, a Qt program
+# socket, in a private folder), ORRERY_COMPOSITOR and for sway SWAYSOCK; with both displays set, a Qt program
 # takes the one QT_QPA_PLATFORM names. A compositor that is not installed or does not come
 # up is no error here: COMMAND runs with ORRERY_WAYLAND_UNAVAILABLE saying why.
 set -euo pipefail
@@ -122,6 +122,9 @@ if [[ -z $unavailable ]]; then
     fi
     if [[ -n $shown ]]; then
         socket=$found
+        # What sway's windows are called, and where they stand, its IPC tells (swaymsg).
+        swaysock=$(find "$runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -n1)
+        [[ -n $swaysock ]] && export SWAYSOCK=$swaysock
         xdotool mousemove 0 $((height + parking - 1))
     else
         unavailable="$compositor did not start: $(tail -n 3 "$tmp/compositor.log" | tr '\n' ' ')"

@@ -95,6 +95,7 @@ private slots:
 
     void startsWithBothWindowsAtTheirSizes();
     void mainWindowRunsOnBehindTheMessage();
+    void windowsBearTheProductsTitle();
     void titleStripDragsTheMessage_data();
     void titleStripDragsTheMessage();
     void closeUpRoundTrip();
@@ -170,25 +171,27 @@ void WaylandE2E::cleanup()
     }
 }
 
-// The compositor places the windows where it likes; they are found by their pictures.
+// The compositor places the windows where it likes; they are found by their pictures. A
+// window may take a moment to settle (a compositor's opening animation): the last look counts.
 void WaylandE2E::startsWithBothWindowsAtTheirSizes()
 {
-    std::optional<QPoint> main, message;
-    QImage shot;
+    QString problem;
     const auto bothShown = [&] {
-        shot = WaylandDriver::screenshot();
-        main = findMain(shot);
-        message = findMessage(shot);
-        return (main && message) || !running();
+        const QImage shot = WaylandDriver::screenshot();
+        const auto main = findMain(shot), message = findMessage(shot);
+        if (!main || !message) {
+            problem = QStringLiteral("the screen shows the main window at %1, the message at %2")
+                          .arg(describe(main), describe(message));
+        } else if (WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) < 0.9) {
+            problem = QStringLiteral("the message window is not 300 x 100");
+        } else {
+            problem = frameProblem(shot, *main, QRect(*message, MessageSize));
+        }
+        return problem.isEmpty() || !running();
     };
-    QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), "the screen does not show both windows");
+    QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), qPrintable(problem));
     QVERIFY2(running(), stderrSoFar().constData());
     m_peakAtStartKiB = m_program.peakMemoryKiB();
-
-    QVERIFY2(WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) >= 0.8,
-             "the message window is not 300 x 100");
-    const QString frame = frameProblem(shot, *main, QRect(*message, MessageSize));
-    QVERIFY2(frame.isEmpty(), qPrintable(frame));
 }
 
 // The modal message runs its own event loop; the main window's timers go on behind it.
@@ -204,6 +207,29 @@ void WaylandE2E::mainWindowRunsOnBehindTheMessage()
     };
     const QImage before = porthole(first);
     QVERIFY2(waitFor([&] { return porthole(WaylandDriver::screenshot()) != before; }), "the porthole stands still");
+}
+
+// What task lists and switchers show: the product's name, or for the message its caption.
+// Only sway tells here what the windows are called.
+void WaylandE2E::windowsBearTheProductsTitle()
+{
+    std::optional<QList<WaylandDriver::Toplevel>> windows;
+    const auto bothListed = [&] {
+        windows = WaylandDriver::toplevels();
+        return !windows || windows->size() == 2;
+    };
+    QVERIFY(waitFor(bothListed));
+    if (!windows)
+        QSKIP("no way to read window titles from this compositor (sway's IPC only)");
+    for (const WaylandDriver::Toplevel &window : *windows) {
+        const QString where = QStringLiteral("%1 x %2 window titled \"%3\"")
+                                  .arg(window.rect.width()).arg(window.rect.height()).arg(window.title);
+        if (window.rect.size() == MessageSize)
+            QVERIFY2(window.title == QLatin1String("Orrery") || window.title == QLatin1String("TELVARO"),
+                     qPrintable(where));
+        else
+            QVERIFY2(window.title == QLatin1String("Orrery"), qPrintable(where));
+    }
 }
 
 // The strip moves the message with either button, wherever the pointer takes it.
@@ -256,6 +282,13 @@ void WaylandE2E::closeUpRoundTrip()
     QVERIFY2(waitFor(opened), "no close-up after a double-click on the main window's icon");
     const QString frame = frameProblem(withCloseUp, *closeUp);
     QVERIFY2(frame.isEmpty(), qPrintable(frame));
+    std::optional<QString> title; // looked at once it is closed again, so that the next test finds it closed
+    if (const auto windows = WaylandDriver::toplevels()) {
+        for (const WaylandDriver::Toplevel &window : *windows) {
+            if (window.rect.topLeft() == *closeUp - QPoint(1, 1))
+                title = window.title;
+        }
+    }
 
     QVERIFY(WaylandDriver::doubleClick(*closeUp + Planet4Icon));
     const auto closed = [&] {
@@ -264,6 +297,8 @@ void WaylandE2E::closeUpRoundTrip()
     };
     QVERIFY2(waitFor(closed), "the close-up stays after a double-click on its icon");
     QVERIFY2(running(), stderrSoFar().constData());
+    QVERIFY2(!title || title == QLatin1String("Orrery"),
+             qPrintable(QStringLiteral("the close-up is titled \"%1\"").arg(*title)));
 }
 
 // A click on the main window, which the modal message blocks, leaves the message in front:

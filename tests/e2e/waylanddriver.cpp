@@ -3,6 +3,9 @@
 #include "xdriver.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QRegularExpression>
@@ -11,6 +14,7 @@ namespace {
 
 constexpr int Tolerance = 4;    // per channel; the compositors copy the pixels as they are, or nearly
 constexpr int SampleStep = 4;   // px between the sample points of an area
+constexpr auto AppId = "io.github.orrery.Orrery"; // the desktop file name the program gives Qt
 constexpr double MinShare = 0.9; // the pointer may stand over a window
 
 QRgb at(const QImage &image, int x, int y)
@@ -125,6 +129,31 @@ std::optional<QPoint> WaylandDriver::locate(const QImage &shot, const QImage &pi
         }
     }
     return best;
+}
+
+std::optional<QList<WaylandDriver::Toplevel>> WaylandDriver::toplevels()
+{
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK"))
+        return std::nullopt;
+    const xdriver::CommandResult tree =
+        xdriver::runCommand(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree"), QStringLiteral("-r")});
+    if (!tree.ok())
+        return std::nullopt;
+    QList<Toplevel> found;
+    const std::function<void(const QJsonObject &)> walk = [&](const QJsonObject &node) {
+        if (node.value(QLatin1String("app_id")).toString() == QLatin1String(AppId)) {
+            const QJsonObject r = node.value(QLatin1String("rect")).toObject();
+            found.append({node.value(QLatin1String("name")).toString(),
+                          QRect(r.value(QLatin1String("x")).toInt(), r.value(QLatin1String("y")).toInt(),
+                                r.value(QLatin1String("width")).toInt(), r.value(QLatin1String("height")).toInt())});
+        }
+        for (const char *children : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
+                walk(child.toObject());
+        }
+    };
+    walk(QJsonDocument::fromJson(tree.out).object());
+    return found;
 }
 
 bool WaylandDriver::click(QPoint at)

@@ -5,6 +5,7 @@
 // current X server, output (0, 0) at X (0, 0): input is X input (xdotool) and what the
 // output shows is an X screen grab. The caller must be a QGuiApplication on the xcb platform.
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -46,6 +47,14 @@ public:
     static std::optional<QPoint> locate(const QImage &shot, const QImage &picture, const QRect &area);
     // The share of the area's sample points that the shot shows with the picture's (0, 0) at origin.
     static double showing(const QImage &shot, QPoint origin, const QImage &picture, const QRect &area);
+
+    // The program's top-level windows as the compositor lists them, where it tells (sway's
+    // IPC); nothing where it does not.
+    struct Toplevel {
+        QString title;
+        QRect rect; // content, on the output
+    };
+    static std::optional<QList<Toplevel>> toplevels();
 
     // Mouse input at output points; button 1 is the left, 3 the right. The pointer then
     // waits outside the output.
