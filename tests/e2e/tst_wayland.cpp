@@ -1,6 +1,6 @@
 // The real program as a Wayland client of a real compositor (tools/with-wayland.sh names
 // which), used with the mouse: it comes up with both windows at their sizes, lets the
-// message be dragged by its title strip with either button, opens and closes the close-up,
+// message be dragged by its title strip with any button, opens and closes the close-up,
 // keeps its modal message in front of the main window, stays near its X11 memory figure,
 // ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
 // all, in this order.
@@ -45,7 +45,7 @@ constexpr qint64 MemoryMarginKiB = 10 * 1024;
 // within a second or two, and a failure should not take minutes.
 bool waitFor(const std::function<bool()> &condition)
 {
-    return xdriver::waitFor(condition, 20000);
+    return xdriver::waitFor(condition, 15000);
 }
 
 QImage rgb(const char *picture)
@@ -232,13 +232,14 @@ void WaylandE2E::windowsBearTheProductsTitle()
     }
 }
 
-// The strip moves the message with either button, wherever the pointer takes it.
+// The strip moves the message with any button, wherever the pointer takes it, and no further.
 void WaylandE2E::titleStripDragsTheMessage_data()
 {
     QTest::addColumn<int>("button");
     QTest::addColumn<QPoint>("onMain"); // where the message ends, in the main window's client area
     QTest::newRow("left button") << 1 << QPoint(100, 150);
     QTest::newRow("right button") << 3 << QPoint(380, 300);
+    QTest::newRow("middle button") << 2 << QPoint(200, 420);
 }
 
 void WaylandE2E::titleStripDragsTheMessage()
