@@ -170,7 +170,7 @@ bool WaylandDriver::doubleClick(QPoint at)
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)
 {
     QStringList args = moveTo(from);
-    args << QStringLiteral("mousedown") << number(button) << QStringLiteral("sleep") << QStringLiteral("0.15");
+    args << QStringLiteral("mousedown") << number(button) << QStringLiteral("sleep") << QStringLiteral("0.3");
     constexpr int Steps = 10;
     for (int i = 1; i <= Steps; ++i) {
         args << moveTo(from + (to - from) * i / Steps);
