@@ -29,11 +29,19 @@ chmod 755 "$tmp" # sway's own user reads its configuration here
 runtime=$tmp/runtime
 mkdir -m 700 "$runtime"
 cleanup() {
-    # Each compositor leads its own process group (setsid): dbus-run-session and whatever
-    # the compositor started go with it.
-    [[ -n ${comp:-} ]] && { kill -TERM -- "-$comp" 2>/dev/null || kill -TERM "$comp" 2>/dev/null; }
+    set +e # whatever is already gone, the rest is still stopped
+    # The compositor leads its own process group (setsid): dbus-run-session and whatever the
+    # compositor started go with it. One that does not end on TERM is killed.
+    if [[ -n ${comp:-} ]]; then
+        kill -TERM -- "-$comp" 2>/dev/null
+        for _ in $(seq 100); do
+            kill -0 "$comp" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL -- "-$comp" 2>/dev/null
+    fi
     [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    wait 2>/dev/null # no word about a compositor that had to be killed
     rm -rf "$tmp"
 }
 trap cleanup EXIT
