@@ -257,8 +257,17 @@ void WaylandE2E::titleStripDragsTheMessage()
         now = findMessage(WaylandDriver::screenshot());
         return now == target;
     };
+    if (button == 3 && WaylandDriver::compositor() == QLatin1String("mutter"))
+        QEXPECT_FAIL("right button", "mutter 43 ends a window move only on a release of the left or middle button", Continue);
     QVERIFY2(waitFor(arrived), qPrintable(QStringLiteral("dragged from %1 to %2, the message is at %3")
                                                .arg(describe(message), describe(target), describe(now))));
+    if (now != target) {
+        // The move outlived its button and the message follows the pointer still: a left
+        // click where the drag ended ends it there, for the cases after this one.
+        QVERIFY(WaylandDriver::click(target + MessageStrip));
+        QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
+                 "a left click does not end the move");
+    }
 }
 
 // Dismissed, the message lets the main window take the double-click that opens the close-up,
@@ -343,6 +352,8 @@ void WaylandE2E::messageStaysInFrontOfTheMainWindow()
         QVERIFY2(waitFor([&] { return porthole() != before; }), "the porthole stands still");
     }
     const QImage after = WaylandDriver::screenshot();
+    if (WaylandDriver::compositor() == QLatin1String("sway"))
+        QEXPECT_FAIL("", "sway 1.7 raises any clicked floating window, whatever its xdg parent", Continue);
     const double bottom = WaylandDriver::showing(after, *message, m_message, MessageBottomRight);
     const double top = WaylandDriver::showing(after, *message, m_message, MessageTitleEnd);
     QVERIFY2(bottom >= 0.8 && top >= 0.8, // covered, they show next to nothing
