@@ -21,7 +21,7 @@ case $set_name in
             xfwm4 kwin-x11 mutter icewm metacity fluxbox # the window managers of the common desktops
             marco mate-settings-daemon-common          # MATE's, with the settings it reads at start
             dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
-            weston                                     # the Wayland test: headless compositor
+            weston sway mutter kwin-wayland dbus-daemon # the Wayland tests' compositors (tools/with-wayland.sh)
             lintian                                    # the package tests: Debian's package checker, man-db with it
         ) ;;
     *) echo "install-deps: unknown set '$set_name' (run or test)" >&2; exit 2 ;;

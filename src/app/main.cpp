@@ -132,6 +132,11 @@ int main(int argc, char **argv)
     // otherwise wait for. Fontconfig is safe to start from two threads.
     pictures::prefetch(pictures::main::Skin);
     std::jthread fonts([] { FcInit(); });
+    // Every window is frameless, yet Qt's Wayland platform (before Qt 6.8) loads the whole GL
+    // stack, Mesa and LLVM, some 55 MB resident, only to learn whether it could draw window
+    // decorations. Saying there are none spares that; a setting of the user's own stands.
+    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
+        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
     g_qtHandler = qInstallMessageHandler(startupMessages);
     QApplication app(argc, argv);
     qInstallMessageHandler(runningMessages);

@@ -1,79 +1,86 @@
-// The real program as a Wayland client of a private, headless Weston: it comes up with
-// both its windows at their sizes, keeps running behind the modal message, and says
-// nothing on stderr. Weston's screenshooter is the only way to look at the windows from
-// outside; nothing can click there, so modality itself is left to the X11 and offscreen tests.
+// The real program as a Wayland client of a real compositor (tools/with-wayland.sh names
+// which), used with the mouse: it comes up with both windows at their sizes, lets the
+// message be dragged by its title strip with any button, opens and closes the close-up,
+// keeps its modal message in front of the main window, stays near its X11 memory figure,
+// ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
+// all, in this order.
+#include "layout.h"
 #include "pictures.h"
+#include "programdriver.h"
+#include "waylanddriver.h"
+#include "xdriver.h"
 
 #include <QDir>
-#include <QImage>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPainter>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdlib>
+#include <csignal>
 #include <optional>
 
 namespace {
 
-constexpr auto Socket = "orrery-test";
-constexpr int TimeoutMs = 60000; // generous: the machine may be busy
-constexpr QSize Screen(1280, 1024);
+using layout::MainClient;
+using layout::MessageSize;
 
-// In client coordinates, 1x: bare background that nothing covers. The main window is
-// found by any one of three places, in case the message window lies over the others.
-constexpr QRect SkinPlaces[] = {{517, 163, 277, 84},       // the machinery under the skyline display
-                                {8, 102, 104, 45},         // lamps and a vent under the portrait
-                                {600, 400, 180, 130}};     // the bottom plate
-constexpr QSize MainClient(798, 598);                      // inside the one-pixel frame
 constexpr QRgb FrameColour = 0xff5a5a5e;
-constexpr QRect Porthole(120, 125, 356, 356);              // planets and sun, inside the opening
-constexpr QRect MessageBottomRight(100, 76, 200, 24);      // the "ok" row down to the corner
-constexpr QRect MessageTitleEnd(200, 0, 100, 17);          // the title strip's end and close box
 
-bool similar(QRgb a, QRgb b)
+// In client coordinates. The main window is found by any one of three places of bare skin,
+// in case the message lies over the others; the same places take the clicks meant for it.
+constexpr QRect SkinPlaces[] = {{517, 163, 277, 84},   // the machinery under the skyline display
+                                {8, 102, 104, 45},     // lamps and a vent under the portrait
+                                {600, 400, 180, 130}}; // the bottom plate
+constexpr QRect Porthole(120, 125, 356, 356);          // planets and sun, inside the opening
+constexpr QPoint Planet4Icon(642, 573);                // its legend icon, in both big windows
+// The message: the "ok" row down to the corner, and the title strip's end with its close box.
+// Neither holds text or the animation.
+constexpr QRect MessageBottomRight(100, 76, 200, 24);
+constexpr QRect MessageTitleEnd(200, 0, 100, 17);
+constexpr QPoint MessageStrip(100, 10); // where a drag takes the message: its title strip
+constexpr QRect CloseUpTopBar(0, 0, 798, 70);
+constexpr qint64 MemoryMarginKiB = 10 * 1024;
+
+// Polls the screen until the condition holds, for a generous while: every action here shows
+// within a second or two, and a failure should not take minutes.
+bool waitFor(const std::function<bool()> &condition)
 {
-    constexpr int Tolerance = 2;
-    return std::abs(qRed(a) - qRed(b)) <= Tolerance && std::abs(qGreen(a) - qGreen(b)) <= Tolerance
-           && std::abs(qBlue(a) - qBlue(b)) <= Tolerance;
+    return xdriver::waitFor(condition, 15000);
 }
 
-// Whether the shot shows the picture's area with the picture's (0, 0) at origin.
-bool shows(const QImage &shot, QPoint origin, const QImage &picture, const QRect &area)
+QImage rgb(const char *picture)
 {
-    if (!shot.rect().contains(QRect(origin + area.topLeft(), area.size())))
-        return false;
-    const int allowed = area.width() * area.height() / 100;
-    int differing = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            differing += !similar(shot.pixel(origin + QPoint(x, y)), picture.pixel(x, y));
-            if (differing > allowed)
-                return false;
-        }
+    return pictures::load(picture).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What is wrong with the one-pixel frame of an 800 x 600 window whose client area starts at
+// client, apart from where the cover lies; empty if it shows all round.
+QString frameProblem(const QImage &shot, QPoint client, const QRect &cover = {})
+{
+    const QRect outer(client - QPoint(1, 1), MainClient.size() + QSize(2, 2));
+    int edge = 0, framed = 0;
+    auto check = [&](QPoint p) {
+        if (cover.contains(p))
+            return;
+        ++edge;
+        framed += shot.rect().contains(p) && screenimage::similar(shot.pixel(p), FrameColour, 4);
+    };
+    for (int x = outer.left(); x <= outer.right(); ++x) {
+        check({x, outer.top()});
+        check({x, outer.bottom()});
     }
-    return true;
-}
-
-// Where the shot shows the picture's area, searched over the whole shot.
-std::optional<QPoint> find(const QImage &shot, const QImage &picture, const QRect &area)
-{
-    const QPoint probe = area.center();
-    for (int y = -area.top(); y + area.bottom() < shot.height(); ++y) {
-        for (int x = -area.left(); x + area.right() < shot.width(); ++x) {
-            const QPoint origin(x, y);
-            if (similar(shot.pixel(origin + probe), picture.pixel(probe)) && shows(shot, origin, picture, area))
-                return origin;
-        }
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        check({outer.left(), y});
+        check({outer.right(), y});
     }
-    return std::nullopt;
+    if (edge > 0 && framed == edge)
+        return {};
+    return QStringLiteral("%1 of %2 frame pixels of an 800 x 600 window").arg(framed).arg(edge);
 }
 
-QImage rgb(const QString &path)
+QString describe(const std::optional<QPoint> &p)
 {
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
+    return p ? QStringLiteral("(%1, %2)").arg(p->x()).arg(p->y()) : QStringLiteral("nowhere");
 }
 
 } // namespace
@@ -84,170 +91,310 @@ class WaylandE2E : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
+    void cleanup();
 
-    void windowsComeUpAtTheirSizes();
+    void startsWithBothWindowsAtTheirSizes();
     void mainWindowRunsOnBehindTheMessage();
-    void programStaysUpAndQuiet();
+    void windowsBearTheProductsTitle();
+    void titleStripDragsTheMessage_data();
+    void titleStripDragsTheMessage();
+    void closeUpRoundTrip();
+    void messageStaysInFrontOfTheMainWindow();
+    void peakMemoryNearX11();
+    void terminationSignalEndsCleanly();
 
 private:
-    QProcessEnvironment waylandEnvironment() const;
-    QImage screenshot();
+    std::optional<QPoint> findMain(const QImage &shot) const;
+    std::optional<QPoint> findMessage(const QImage &shot) const;
+    std::optional<QPoint> findCloseUp(const QImage &shot) const;
+    bool running() const { return m_program.process().state() == QProcess::Running; }
+    QByteArray stderrSoFar();
 
-    QTemporaryDir m_runtime; // private XDG_RUNTIME_DIR, mode 0700
-    QTemporaryDir m_shots;
-    QProcess m_weston;
-    QProcess m_program;
-    QImage m_skin;
-    QImage m_message;
-    QPoint m_mainAt;    // the main window's client area on the screen
-    QRect m_messageRect; // the message window on the screen
+    WaylandDriver m_program;
+    QImage m_skin, m_message, m_closeUp;
+    QByteArray m_stderr;
+    qint64 m_peakAtStartKiB = -1;
 };
 
-QProcessEnvironment WaylandE2E::waylandEnvironment() const
+std::optional<QPoint> WaylandE2E::findMain(const QImage &shot) const
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY")); // no way back to X11
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QLatin1String(Socket));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
-    return env;
+    for (const QRect &place : SkinPlaces) {
+        if (const auto at = WaylandDriver::locate(shot, m_skin, place))
+            return at;
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> WaylandE2E::findMessage(const QImage &shot) const
+{
+    return WaylandDriver::locate(shot, m_message, MessageBottomRight);
+}
+
+std::optional<QPoint> WaylandE2E::findCloseUp(const QImage &shot) const
+{
+    return WaylandDriver::locate(shot, m_closeUp, CloseUpTopBar);
+}
+
+QByteArray WaylandE2E::stderrSoFar()
+{
+    m_stderr += m_program.process().readAllStandardError();
+    return m_stderr;
 }
 
 void WaylandE2E::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty())
-        QSKIP("weston is not installed (Debian package weston)");
+    const QString why = WaylandDriver::unavailable();
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1String("/platforms"));
     if (platforms.entryList({QStringLiteral("libqwayland*")}).isEmpty())
         QSKIP("Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)");
-    const QString binary = qEnvironmentVariable("ORRERY_BINARY");
-    QVERIFY2(!binary.isEmpty(), "ORRERY_BINARY is not set");
-    QVERIFY(m_runtime.isValid() && m_shots.isValid());
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    qInfo("compositor: %s", qPrintable(WaylandDriver::compositor()));
 
-    m_skin = rgb(QString::fromLatin1(pictures::main::Skin));
-    m_message = rgb(QString::fromLatin1(pictures::msg::Background));
-    QVERIFY(!m_skin.isNull() && !m_message.isNull());
-
-    // --debug opens the screenshooter to clients; --idle-time=0 keeps the screen from locking.
-    m_weston.setProcessEnvironment(waylandEnvironment());
-    m_weston.setProcessChannelMode(QProcess::MergedChannels);
-    m_weston.start(QStringLiteral("weston"),
-                   {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=%1").arg(Socket),
-                    QStringLiteral("--use-pixman"), QStringLiteral("--width=%1").arg(Screen.width()),
-                    QStringLiteral("--height=%1").arg(Screen.height()), QStringLiteral("--idle-time=0"),
-                    QStringLiteral("--no-config"), QStringLiteral("--debug")});
-    QVERIFY2(m_weston.waitForStarted(TimeoutMs), qPrintable(m_weston.errorString()));
-    const QString socket = m_runtime.filePath(QLatin1String(Socket));
-    QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo(socket).exists() || m_weston.state() != QProcess::Running,
-                              "weston made no socket", TimeoutMs);
-    QVERIFY2(m_weston.state() == QProcess::Running, m_weston.readAll().constData());
-
-    m_program.setProcessEnvironment(waylandEnvironment());
-    m_program.start(binary, {});
-    QVERIFY2(m_program.waitForStarted(TimeoutMs), qPrintable(m_program.errorString()));
+    m_skin = rgb(pictures::main::Skin);
+    m_message = rgb(pictures::msg::Background);
+    m_closeUp = rgb(pictures::zoom::Background);
+    QCOMPARE(m_message.size(), MessageSize);
+    QVERIFY2(m_program.start(QStringLiteral(ORRERY_BINARY)), qPrintable(m_program.process().errorString()));
 }
 
-void WaylandE2E::cleanupTestCase()
+// A failed test leaves what the screen showed in the folder ORRERY_TEST_SHOTS names, if any.
+void WaylandE2E::cleanup()
 {
-    for (QProcess *process : {&m_program, &m_weston}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate();
-        if (!process->waitForFinished(TimeoutMs)) {
-            process->kill();
-            process->waitForFinished(TimeoutMs);
-        }
+    const QString folder = qEnvironmentVariable("ORRERY_TEST_SHOTS");
+    if (QTest::currentTestFailed() && !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        const QString name = QStringLiteral("%1-%2").arg(WaylandDriver::compositor(),
+                                                         QLatin1String(QTest::currentTestFunction()));
+        WaylandDriver::screenshot().save(QDir(folder).filePath(name + QLatin1String(".png")));
     }
 }
 
-QImage WaylandE2E::screenshot()
+// The compositor places the windows where it likes; they are found by their pictures. A
+// window may take a moment to settle (a compositor's opening animation): the last look counts.
+void WaylandE2E::startsWithBothWindowsAtTheirSizes()
 {
-    QDir dir(m_shots.path());
-    for (const QString &old : dir.entryList(QDir::Files))
-        dir.remove(old);
-    QProcess shooter;
-    shooter.setProcessEnvironment(waylandEnvironment());
-    shooter.setWorkingDirectory(dir.path());
-    shooter.start(QStringLiteral("weston-screenshooter"), {});
-    if (!shooter.waitForFinished(TimeoutMs) || shooter.exitCode() != 0)
-        return {};
-    const QStringList shots = dir.entryList({QStringLiteral("*.png")}, QDir::Files);
-    return shots.isEmpty() ? QImage() : rgb(dir.filePath(shots.first()));
-}
-
-// Weston places the windows where it likes; they are found by their pictures. The main
-// window's one-pixel frame makes it 800 x 600 wherever the message does not cover it.
-void WaylandE2E::windowsComeUpAtTheirSizes()
-{
-    std::optional<QPoint> main, message;
-    QImage shot;
+    QString problem;
     const auto bothShown = [&] {
-        shot = screenshot();
-        main.reset();
-        for (const QRect &place : SkinPlaces) {
-            if (!main)
-                main = find(shot, m_skin, place);
+        const QImage shot = WaylandDriver::screenshot();
+        const auto main = findMain(shot), message = findMessage(shot);
+        if (!main || !message) {
+            problem = QStringLiteral("the screen shows the main window at %1, the message at %2")
+                          .arg(describe(main), describe(message));
+        } else if (WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) < 0.9) {
+            problem = QStringLiteral("the message window is not 300 x 100");
+        } else {
+            problem = frameProblem(shot, *main, QRect(*message, MessageSize));
         }
-        message = find(shot, m_message, MessageBottomRight);
-        return main && message;
+        return problem.isEmpty() || !running();
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(bothShown() || m_program.state() != QProcess::Running,
-                              "the screen does not show both windows", TimeoutMs);
-    QVERIFY2(m_program.state() == QProcess::Running, m_program.readAllStandardError().constData());
-    QVERIFY(main && message);
-    QCOMPARE(shot.size(), Screen);
-    QVERIFY2(shows(shot, *message, m_message, MessageTitleEnd), "the message window is not 300 x 100");
-    m_mainAt = *main;
-    m_messageRect = QRect(*message, m_message.size());
-    const QRect messageRect = m_messageRect;
-    const QRect outer(*main - QPoint(1, 1), MainClient + QSize(2, 2));
-    int edge = 0, framed = 0;
-    auto check = [&](QPoint p) {
-        if (messageRect.contains(p))
-            return;
-        ++edge;
-        framed += shot.rect().contains(p) && similar(shot.pixel(p), FrameColour);
-    };
-    for (int x = outer.left(); x <= outer.right(); ++x) {
-        check({x, outer.top()});
-        check({x, outer.bottom()});
-    }
-    for (int y = outer.top(); y <= outer.bottom(); ++y) {
-        check({outer.left(), y});
-        check({outer.right(), y});
-    }
-    QVERIFY2(edge > 0 && framed == edge,
-             qPrintable(QStringLiteral("%1 of %2 frame pixels of an 800 x 600 window").arg(framed).arg(edge)));
+    QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), qPrintable(problem));
+    QVERIFY2(running(), stderrSoFar().constData());
+    m_peakAtStartKiB = m_program.peakMemoryKiB();
 }
 
 // The modal message runs its own event loop; the main window's timers go on behind it.
 void WaylandE2E::mainWindowRunsOnBehindTheMessage()
 {
-    QVERIFY2(m_messageRect.isValid(), "the windows were not found");
+    const QImage first = WaylandDriver::screenshot();
+    const auto main = findMain(first), message = findMessage(first);
+    QVERIFY2(main && message, "the windows are not on the screen");
     // The message's own animation does not count: where it lies, the shot is blanked out.
-    const auto mainPorthole = [this] {
-        QImage shot = screenshot();
-        if (!shot.isNull()) {
-            QPainter(&shot).fillRect(m_messageRect, Qt::black);
-            shot = shot.copy(Porthole.translated(m_mainAt));
-        }
-        return shot;
+    const auto porthole = [&](QImage shot) {
+        QPainter(&shot).fillRect(QRect(*message, MessageSize), Qt::black);
+        return shot.copy(Porthole.translated(*main));
     };
-    const QImage first = mainPorthole();
-    QVERIFY(!first.isNull());
-    const auto moved = [&] {
-        const QImage now = mainPorthole();
-        return !now.isNull() && now != first;
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(moved(), TimeoutMs);
+    const QImage before = porthole(first);
+    QVERIFY2(waitFor([&] { return porthole(WaylandDriver::screenshot()) != before; }), "the porthole stands still");
 }
 
-void WaylandE2E::programStaysUpAndQuiet()
+// What task lists and switchers show: the product's name, or for the message its caption.
+// Only sway tells here what the windows are called.
+void WaylandE2E::windowsBearTheProductsTitle()
 {
-    QCOMPARE(m_program.state(), QProcess::Running);
-    const QByteArray err = m_program.readAllStandardError();
+    std::optional<QList<WaylandDriver::Toplevel>> windows;
+    const auto bothListed = [&] {
+        windows = WaylandDriver::toplevels();
+        return !windows || windows->size() == 2;
+    };
+    QVERIFY(waitFor(bothListed));
+    if (!windows)
+        QSKIP("no way to read window titles from this compositor (sway's IPC only)");
+    for (const WaylandDriver::Toplevel &window : *windows) {
+        const QString where = QStringLiteral("%1 x %2 window titled \"%3\"")
+                                  .arg(window.rect.width()).arg(window.rect.height()).arg(window.title);
+        if (window.rect.size() == MessageSize)
+            QVERIFY2(window.title == QLatin1String("Orrery") || window.title == QLatin1String("TELVARO"),
+                     qPrintable(where));
+        else
+            QVERIFY2(window.title == QLatin1String("Orrery"), qPrintable(where));
+    }
+}
+
+// The strip moves the message with any button, wherever the pointer takes it, and no further.
+void WaylandE2E::titleStripDragsTheMessage_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QPoint>("onMain"); // where the message ends, in the main window's client area
+    QTest::newRow("left button") << 1 << QPoint(100, 150);
+    QTest::newRow("right button") << 3 << QPoint(380, 300);
+    QTest::newRow("middle button") << 2 << QPoint(200, 420);
+}
+
+void WaylandE2E::titleStripDragsTheMessage()
+{
+    QFETCH(int, button);
+    QFETCH(QPoint, onMain);
+    const QImage shot = WaylandDriver::screenshot();
+    const auto main = findMain(shot), message = findMessage(shot);
+    QVERIFY2(main && message, "the windows are not on the screen");
+    const QPoint target = *main + onMain;
+    QVERIFY(WaylandDriver::drag(*message + MessageStrip, target + MessageStrip, button));
+
+    std::optional<QPoint> now;
+    const auto arrived = [&] {
+        now = findMessage(WaylandDriver::screenshot());
+        return now == target;
+    };
+    if (button == 3 && WaylandDriver::compositor() == QLatin1String("mutter"))
+        QEXPECT_FAIL("right button", "mutter 43 ends a window move only on a release of the left or middle button", Continue);
+    QVERIFY2(waitFor(arrived), qPrintable(QStringLiteral("dragged from %1 to %2, the message is at %3")
+                                               .arg(describe(message), describe(target), describe(now))));
+    if (now != target) {
+        // The move outlived its button and the message follows the pointer still: a left
+        // click where the drag ended ends it there, for the cases after this one.
+        QVERIFY(WaylandDriver::click(target + MessageStrip));
+        QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
+                 "a left click does not end the move");
+    }
+}
+
+// Dismissed, the message lets the main window take the double-click that opens the close-up,
+// as large as the main window; the close-up's own icon closes it again.
+void WaylandE2E::closeUpRoundTrip()
+{
+    const auto message = findMessage(WaylandDriver::screenshot());
+    QVERIFY2(message, "the message is not on the screen");
+    QVERIFY(WaylandDriver::click(*message + layout::MessageOk));
+    QVERIFY2(waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }), "the message stays after \"ok\"");
+
+    const auto main = findMain(WaylandDriver::screenshot());
+    QVERIFY2(main, "the main window is not on the screen");
+    QVERIFY(WaylandDriver::doubleClick(*main + Planet4Icon));
+    std::optional<QPoint> closeUp;
+    QImage withCloseUp;
+    const auto opened = [&] {
+        withCloseUp = WaylandDriver::screenshot();
+        closeUp = findCloseUp(withCloseUp);
+        return closeUp.has_value();
+    };
+    QVERIFY2(waitFor(opened), "no close-up after a double-click on the main window's icon");
+    const QString frame = frameProblem(withCloseUp, *closeUp);
+    QVERIFY2(frame.isEmpty(), qPrintable(frame));
+    std::optional<QString> title; // looked at once it is closed again, so that the next test finds it closed
+    if (const auto windows = WaylandDriver::toplevels()) {
+        for (const WaylandDriver::Toplevel &window : *windows) {
+            if (window.rect.topLeft() == *closeUp - QPoint(1, 1))
+                title = window.title;
+        }
+    }
+
+    QVERIFY(WaylandDriver::doubleClick(*closeUp + Planet4Icon));
+    const auto closed = [&] {
+        const QImage now = WaylandDriver::screenshot();
+        return !findCloseUp(now) && findMain(now);
+    };
+    QVERIFY2(waitFor(closed), "the close-up stays after a double-click on its icon");
+    QVERIFY2(running(), stderrSoFar().constData());
+    QVERIFY2(!title || title == QLatin1String("Orrery"),
+             qPrintable(QStringLiteral("the close-up is titled \"%1\"").arg(*title)));
+}
+
+// A click on the main window, which the modal message blocks, leaves the message in front:
+// the compositor knows it belongs to the main window.
+void WaylandE2E::messageStaysInFrontOfTheMainWindow()
+{
+    // The main window's tools picture brings the message back; it is dragged over the main
+    // window, should the compositor have put it elsewhere.
+    const auto main = findMain(WaylandDriver::screenshot());
+    QVERIFY2(main, "the main window is not on the screen");
+    QVERIFY(WaylandDriver::click(*main + layout::Image3));
+    std::optional<QPoint> message;
+    QVERIFY2(waitFor([&] { return (message = findMessage(WaylandDriver::screenshot())).has_value(); }),
+             "the message does not come back");
+    const QRect mainRect(*main, MainClient.size());
+    if (!mainRect.intersects(QRect(*message, MessageSize))) {
+        const QPoint over = *main + QPoint(250, 250);
+        QVERIFY(WaylandDriver::drag(*message + MessageStrip, over + MessageStrip, 1));
+        QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == over; }),
+                 "the message cannot be dragged over the main window");
+        message = over;
+    }
+    const QRect messageRect(*message, MessageSize);
+    std::optional<QPoint> bare;
+    for (const QRect &place : SkinPlaces) {
+        if (!bare && !place.translated(*main).intersects(messageRect.adjusted(-10, -10, 10, 10)))
+            bare = place.center() + *main;
+    }
+    QVERIFY2(bare, "the message covers every bare place of the main window");
+    QVERIFY(WaylandDriver::click(*bare));
+
+    // The main window paints its porthole all the time: two changes there since the click
+    // are two frames the compositor made after it, with whatever stacking the click brought.
+    const auto porthole = [&] {
+        QImage now = WaylandDriver::screenshot();
+        QPainter(&now).fillRect(messageRect, Qt::black);
+        return now.copy(Porthole.translated(*main));
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage before = porthole();
+        QVERIFY2(waitFor([&] { return porthole() != before; }), "the porthole stands still");
+    }
+    const QImage after = WaylandDriver::screenshot();
+    if (WaylandDriver::compositor() == QLatin1String("sway"))
+        QEXPECT_FAIL("", "sway 1.7 raises any clicked floating window, whatever its xdg parent", Continue);
+    const double bottom = WaylandDriver::showing(after, *message, m_message, MessageBottomRight);
+    const double top = WaylandDriver::showing(after, *message, m_message, MessageTitleEnd);
+    QVERIFY2(bottom >= 0.8 && top >= 0.8, // covered, they show next to nothing
+             qPrintable(QStringLiteral("after a click on the main window the message shows %1% of its bottom, "
+                                       "%2% of its title strip")
+                            .arg(bottom * 100, 0, 'f', 0)
+                            .arg(top * 100, 0, 'f', 0)));
+}
+
+// Qt's Wayland platform needs nothing that X11 does not: the peak resident set once both
+// windows show stays near the X11 program's at the same moment, in the same X server.
+void WaylandE2E::peakMemoryNearX11()
+{
+    QVERIFY2(m_peakAtStartKiB > 0, "no figure for the Wayland program");
+    ProgramDriver x11(QStringLiteral(ORRERY_BINARY));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    x11.process().setProcessEnvironment(env);
+    QVERIFY2(x11.start(layout::MainSize, layout::MainFrame), qPrintable(x11.error()));
+    const ProgramDriver::Window message = x11.waitForMessage();
+    QVERIFY2(message.isValid(), "no message from the X11 program");
+    QVERIFY2(x11.waitUntilShowing(message, m_message, MessageBottomRight, 0.9), qPrintable(x11.error()));
+    const qint64 x11KiB = WaylandDriver::peakMemoryKiB(x11.pid());
+    x11.stop();
+    QVERIFY(x11KiB > 0);
+    qInfo("peak resident set with both windows up: Wayland (%s) %lld KiB, X11 %lld KiB",
+          qPrintable(WaylandDriver::compositor()), m_peakAtStartKiB, x11KiB);
+    QVERIFY2(m_peakAtStartKiB <= x11KiB + MemoryMarginKiB,
+             qPrintable(QStringLiteral("%1 KiB on Wayland against %2 KiB on X11").arg(m_peakAtStartKiB).arg(x11KiB)));
+}
+
+void WaylandE2E::terminationSignalEndsCleanly()
+{
+    QProcess &process = m_program.process();
+    QVERIFY2(running(), stderrSoFar().constData());
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(WaylandDriver::WaitTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray err = stderrSoFar();
     QVERIFY2(err.isEmpty(), err.constData());
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+// The program under test as a Wayland client of the compositor that tools/with-wayland.sh
+// started: found on the compositor's output by the pictures its windows draw, driven with
+// the mouse at output points, measured through /proc. The compositor is nested in the
+// current X server, output (0, 0) at X (0, 0): input is X input (xdotool) and what the
+// output shows is an X screen grab. The caller must be a QGuiApplication on the xcb platform.
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class WaylandDriver
+{
+public:
+    // Generous: the machine may be busy.
+    static constexpr int StartTimeoutMs = 60000;
+    static constexpr int WaitTimeoutMs = 30000;
+
+    WaylandDriver();
+    ~WaylandDriver(); // kills the program if it still runs
+    WaylandDriver(const WaylandDriver &) = delete;
+    WaylandDriver &operator=(const WaylandDriver &) = delete;
+
+    // Why no compositor is there to test against (not installed, did not start), or empty.
+    static QString unavailable();
+    // Which one: weston, sway, mutter or kwin.
+    static QString compositor();
+
+    // The program's environment: the compositor's socket and Qt's Wayland platform, no way back to X11.
+    static QProcessEnvironment programEnvironment();
+    bool start(const QString &binary, const QStringList &args = {});
+    QProcess &process() { return m_process; }
+    const QProcess &process() const { return m_process; }
+    // The peak resident set (VmHWM) of the running program, in KiB; -1 if unknown.
+    qint64 peakMemoryKiB() const;
+    static qint64 peakMemoryKiB(qint64 pid);
+
+    // The compositor's whole output.
+    static QImage screenshot();
+
+    // Where the shot shows the picture's area, with the picture's (0, 0) at the returned
+    // point: the place where most of the area's sample points match (the pointer may cover
+    // a few), or nothing.
+    static std::optional<QPoint> locate(const QImage &shot, const QImage &picture, const QRect &area);
+    // The share of the area's sample points that the shot shows with the picture's (0, 0) at origin.
+    static double showing(const QImage &shot, QPoint origin, const QImage &picture, const QRect &area);
+
+    // The program's top-level windows as the compositor lists them, where it tells (sway's
+    // IPC); nothing where it does not.
+    struct Toplevel {
+        QString title;
+        QRect rect; // content, on the output
+    };
+    static std::optional<QList<Toplevel>> toplevels();
+
+    // Mouse input at output points; button 1 is the left, 3 the right. The pointer then
+    // waits outside the output.
+    static bool click(QPoint at);
+    static bool doubleClick(QPoint at);
+    // Presses, holds the button a moment as a person does, moves in small steps, releases.
+    static bool drag(QPoint from, QPoint to, int button);
+
+private:
+    QProcess m_process;
+};
