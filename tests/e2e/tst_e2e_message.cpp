@@ -361,8 +361,11 @@ void MessageE2E::staysInViewWhileAnotherApplicationIsActive()
     QTRY_VERIFY_WITH_TIMEOUT(xdriver::rootProperty("_NET_ACTIVE_WINDOW")
                                  .contains("0x" + QByteArray::number(otherWindow, 16)),
                              ProgramDriver::WaitTimeoutMs);
-    QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
+    // The user works in the other application for a while (KWin hides the utility windows of
+    // inactive applications after a short delay), then comes back to answer the message.
+    QVERIFY(xdriver::xdotool({QStringLiteral("sleep"), QStringLiteral("1.5")}));
     QVERIFY(!hidden());
+    QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
     QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
 }
 
