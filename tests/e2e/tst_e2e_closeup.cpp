@@ -169,7 +169,7 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
     QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
     QVERIFY(clockMovesOn()); // the bodies and the clock run on behind it
     QVERIFY(clockMovesOn());
-    QCOMPARE(outlined(), int(Days));
+    QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Days), ProgramDriver::WaitTimeoutMs); // as composited
     QVERIFY(xdriver::isMinimized(m_zoom.id));
 
     QVERIFY(xdriver::activate(m_zoom.id));

@@ -140,7 +140,8 @@ void MessageE2E::mainWindowRunsOnButTakesNoClicks()
     const QImage after = m_program->grabClient(main).copy(DateLabels);
     QVERIFY(xdriver::waitFor([&] { return m_program->grabClient(main).copy(DateLabels) != after; },
                              ProgramDriver::WaitTimeoutMs));
-    QCOMPARE(outlinedButton(m_program->grabClient(main)), int(Days));
+    // A compositing window manager may show the frame a little later: the outline settles on Days.
+    QTRY_COMPARE_WITH_TIMEOUT(outlinedButton(m_program->grabClient(main)), int(Days), ProgramDriver::WaitTimeoutMs);
     QVERIFY(!hidden());
 
     // Once the message is gone, the same click is taken.
