@@ -52,18 +52,8 @@ need() { # need PROGRAM PACKAGE
     command -v "$1" >/dev/null || unavailable=${unavailable:-"$1 is not installed (Debian package $2)"}
 }
 
-# Xvfb picks a free display number itself and tells it on the descriptor.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "${width}x$((height + parking))x24" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 200); do
-    [[ -s $tmp/display ]] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; exit 1; }
-    sleep 0.05
-done
-[[ -s $tmp/display ]] || { echo "with-wayland: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "${width}x$((height + parking))x24" with-wayland
 unset WAYLAND_SOCKET
 
 user=() # who runs the compositor, when not the caller

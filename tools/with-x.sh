@@ -44,18 +44,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT
 
-# Xvfb picks a free display number itself and tells it on the descriptor.
-exec 3>"$tmp/display"
-Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 200); do
-    [[ -s $tmp/display ]] && break
-    kill -0 "$xvfb" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; exit 1; }
-    sleep 0.05
-done
-[[ -s $tmp/display ]] || { echo "with-x: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb "$size" with-x
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # fluxbox as installed, less the wallpaper its default style sets (which, failing under Xvfb,
