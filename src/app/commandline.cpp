@@ -27,26 +27,19 @@ bool isQtOption(std::string_view argument)
     return false;
 }
 
-CommandLine ending(int exitCode)
-{
-    CommandLine result;
-    result.exitCode = exitCode;
-    return result;
-}
-
 // A help or version text; a full disk or closed pipe is a failure, as for any program's output.
 CommandLine answer(const char *text)
 {
     if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
-        return ending(0);
+        return {.exitCode = 0};
     std::perror("orrery: cannot write to standard output");
-    return ending(1);
+    return {.exitCode = 1};
 }
 
 CommandLine refuse(const char *what, std::string_view argument)
 {
     std::fprintf(stderr, "orrery: %s '%.*s'; try 'orrery --help'\n", what, int(argument.size()), argument.data());
-    return ending(2);
+    return {.exitCode = 2};
 }
 
 } // namespace

@@ -9,8 +9,8 @@
 struct CommandLine
 {
     std::optional<int> exitCode; // set when the program ends at once: 0 after --help or --version, 2 after a wrong argument
-    std::string_view platform;   // -platform's value: Qt's platform plugin, as QT_QPA_PLATFORM
-    std::string_view display;    // -display's value: the X display, as DISPLAY
+    std::string_view platform{}; // -platform's value: Qt's platform plugin, as QT_QPA_PLATFORM
+    std::string_view display{};  // -display's value: the X display, as DISPLAY
 };
 
 // Reads argv[1..]; answers --help and --version on stdout and a wrong argument with one line

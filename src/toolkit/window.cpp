@@ -19,6 +19,11 @@ namespace toolkit {
 
 namespace {
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
+
+bool onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
 // How long a shown window's timers wait for its first frame, should it never come (a window
 // manager that keeps it unmapped, say).
 constexpr qint64 FirstFrameWaitMs = 500;
@@ -213,8 +218,7 @@ void Window::beginDrag()
     m_dragOrigin = x11::position(this).value_or(pos());
     if (m_dragOrigin != pos())
         move(m_dragOrigin);
-    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-    m_drag = wayland && beginPlatformMove() ? Drag::Platform : Drag::Armed;
+    m_drag = onWayland() && beginPlatformMove() ? Drag::Platform : Drag::Armed;
 }
 
 // The platform's own move, where it has one and the button is still down. On X11 window
@@ -224,11 +228,9 @@ void Window::beginDrag()
 bool Window::beginPlatformMove()
 {
     QWindow *handle = windowHandle();
-    const QString platform = QGuiApplication::platformName();
-    const bool moving = platform == QLatin1String("xcb")
-                            ? m_pressButton == Qt::LeftButton
-                                  && x11::beginWindowManagerMove(this, m_pressGlobal, m_pressButton)
-                            : platform.startsWith(QLatin1String("wayland")) && handle->startSystemMove();
+    const bool moving = onWayland() ? handle->startSystemMove()
+                                    : m_pressButton == Qt::LeftButton
+                                          && x11::beginWindowManagerMove(this, m_pressGlobal, m_pressButton);
     if (moving) {
         // The platform now owns the pointer, and the release may never reach us: end the
         // press here so that the next click lands where it is aimed.
@@ -251,26 +253,23 @@ void Window::followDrag(const QMouseEvent *mouse)
             return;
         m_drag = beginPlatformMove() ? Drag::Platform : Drag::Following;
     }
-    if (m_drag == Drag::Following) {
-        // The pointer's offset from the press, as the events report it: the cursor may
-        // already be further on.
-        move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
-        if (release && mouse->buttons() == Qt::NoButton)
-            m_drag = Drag::None;
-    } else if (release && mouse->spontaneous() && mouse->button() == m_pressButton) {
-        // The real release reached the window: the window manager had not yet taken the
-        // pointer, and its move would begin now and outlive the button.
+    if (m_drag == Drag::Platform) {
+        // Only a real release that reaches the window matters: the window manager had not yet
+        // taken the pointer, and its move would begin now and outlive the button.
+        if (!release || !mouse->spontaneous() || mouse->button() != m_pressButton)
+            return;
         x11::cancelWindowManagerMove(this, m_pressButton);
-        move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
-        m_drag = Drag::None;
     }
+    // The pointer's offset from the press, as the events report it: the cursor may already
+    // be further on.
+    move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
+    if (release && (m_drag == Drag::Platform || mouse->buttons() == Qt::NoButton))
+        m_drag = Drag::None;
 }
 
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (watched != windowHandle())
-        return QWidget::eventFilter(watched, event);
+    const QEvent::Type type = event->type(); // of the window's own handle: see watchInput()
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         const auto *press = static_cast<QMouseEvent *>(event);
         m_pressGlobal = press->globalPosition();

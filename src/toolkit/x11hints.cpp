@@ -57,13 +57,14 @@ xcb_window_t rootOf(xcb_connection_t *c)
 constexpr uint32_t MoveResizeMove = 8;
 constexpr uint32_t MoveResizeCancel = 11;
 
-void sendMoveResize(xcb_connection_t *c, QWidget *window, QPoint rootPoint, uint32_t direction, Qt::MouseButton button)
+void sendMoveResize(xcb_connection_t *c, xcb_atom_t moveResize, QWidget *window, QPoint rootPoint, uint32_t direction,
+                    Qt::MouseButton button)
 {
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = xcb_window_t(window->winId());
-    message.type = atom(c, "_NET_WM_MOVERESIZE");
+    message.type = moveResize;
     message.data.data32[0] = uint32_t(rootPoint.x());
     message.data.data32[1] = uint32_t(rootPoint.y());
     message.data.data32[2] = direction;
@@ -111,8 +112,9 @@ bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButto
     if (!c)
         return false;
     const xcb_window_t root = rootOf(c);
+    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
     const std::vector<xcb_atom_t> supported = atoms(c, root, atom(c, "_NET_SUPPORTED"));
-    if (std::find(supported.begin(), supported.end(), atom(c, "_NET_WM_MOVERESIZE")) == supported.end())
+    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
         return false;
     const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
     if (!pointer || !(pointer->mask & buttonMask(button)))
@@ -121,14 +123,14 @@ bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButto
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     const qreal ratio = window->devicePixelRatioF(); // X speaks device pixels
     const QPoint rootPoint(int(std::lround(pressGlobal.x() * ratio)), int(std::lround(pressGlobal.y() * ratio)));
-    sendMoveResize(c, window, rootPoint, MoveResizeMove, button);
+    sendMoveResize(c, moveResize, window, rootPoint, MoveResizeMove, button);
     return true;
 }
 
 void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button)
 {
     if (xcb_connection_t *c = connection())
-        sendMoveResize(c, window, QPoint(), MoveResizeCancel, button);
+        sendMoveResize(c, atom(c, "_NET_WM_MOVERESIZE"), window, QPoint(), MoveResizeCancel, button);
 }
 
 std::optional<QPoint> position(QWidget *window)

@@ -22,15 +22,7 @@ QRgb at(const QImage &image, int x, int y)
     return reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
 }
 
-QString number(int n)
-{
-    return QString::number(n);
-}
-
-QStringList moveTo(QPoint p)
-{
-    return {QStringLiteral("mousemove"), number(p.x()), number(p.y())};
-}
+using xdriver::moveTo;
 
 // Every action ends with the pointer below the output, where tools/with-wayland.sh leaves a
 // strip of X screen: out of the next screenshot, and the next action enters the output afresh.
@@ -38,7 +30,7 @@ bool xdotool(QStringList args)
 {
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         args << moveTo({0, screen->geometry().height() - 1});
-    return xdriver::runCommand(QStringLiteral("xdotool"), args).ok();
+    return xdriver::xdotool(args);
 }
 
 } // namespace
@@ -170,12 +162,12 @@ bool WaylandDriver::doubleClick(QPoint at)
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)
 {
     QStringList args = moveTo(from);
-    args << QStringLiteral("mousedown") << number(button) << QStringLiteral("sleep") << QStringLiteral("0.3");
+    args << QStringLiteral("mousedown") << QString::number(button) << QStringLiteral("sleep") << QStringLiteral("0.3");
     constexpr int Steps = 10;
     for (int i = 1; i <= Steps; ++i) {
         args << moveTo(from + (to - from) * i / Steps);
         args << QStringLiteral("sleep") << QStringLiteral("0.02");
     }
-    args << QStringLiteral("mouseup") << number(button);
+    args << QStringLiteral("mouseup") << QString::number(button);
     return xdotool(args);
 }
