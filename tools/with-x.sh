@@ -36,7 +36,11 @@ esac
 size=${ORRERY_SCREEN:-1280x1024x24}
 tmp=$(mktemp -d)
 cleanup() {
-    [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null || true
+    # The window manager goes first, while its display is still there to close on.
+    if [[ -n ${wm_pid:-} ]]; then
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
+    fi
     [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$tmp"
@@ -47,6 +51,8 @@ trap 'exit 143' TERM INT
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb "$size" with-x
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# Services the bus starts for the window manager (KWin's shortcut daemon) need the display too.
+[[ -n ${ORRERY_WITH_X_BUS:-} ]] && dbus-update-activation-environment DISPLAY
 
 # fluxbox as installed, less the wallpaper its default style sets (which, failing under Xvfb,
 # puts a message box in the middle of the screen).
@@ -56,18 +62,24 @@ if [[ $wm == fluxbox ]]; then
     wm_command+=(-rc "$tmp/fluxbox-init")
 fi
 if [[ ${#wm_command[@]} -gt 0 ]]; then
-    # The window managers built on Qt would otherwise take the test's platform settings.
-    env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR "${wm_command[@]}" >"$tmp/wm.log" 2>&1 &
-    wm_pid=$!
     # A window manager is ready once it owns the window manager selection and says who it is.
+    # One that dies before that on a busy machine (seen once: mutter refused by a display that
+    # answered a moment before) gets two more tries; its log is shown when all fail.
     ready=
-    for _ in $(seq 600); do # 30 s: the compositing ones are slow to start on a busy machine
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            ready=1
-            break
-        fi
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.05
+    for _ in 1 2 3; do
+        # The window managers built on Qt would otherwise take the test's platform settings.
+        env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR "${wm_command[@]}" >>"$tmp/wm.log" 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 600); do # 30 s: the compositing ones are slow to start on a busy machine
+            if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+                ready=1
+                break 2
+            fi
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
     done
     [[ -n $ready ]] || { echo "with-x: window manager $wm did not start:" >&2; cat "$tmp/wm.log" >&2; exit 1; }
 fi

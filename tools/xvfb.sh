@@ -13,4 +13,12 @@ start_xvfb() {
     done
     [[ -s $tmp/display ]] || { echo "$2: Xvfb did not start" >&2; exit 1; }
     export DISPLAY=":$(head -n1 "$tmp/display")"
+    # The number comes once the sockets exist; the first client still waits for the server to
+    # answer, so that nothing started next meets a display that refuses it.
+    for _ in $(seq 200); do
+        xdpyinfo >/dev/null 2>&1 && return
+        sleep 0.05
+    done
+    echo "$2: Xvfb on $DISPLAY does not answer" >&2
+    exit 1
 }
