@@ -9,13 +9,6 @@ namespace pictures {
 // a device pixel ratio of 2: the same logical size, drawn with every device pixel.
 QPixmap load(const char *path);
 
-// Starts decoding a built-in JPEG picture on a thread of its own, so that it is ready when
-// load() asks for it; meant for the start-up, before the application object exists, whose
-// making it overlaps. Only libjpeg runs on that thread: Qt's image plugins must not load
-// beside the application's construction. One picture at a time: false, and nothing started,
-// while another waits for its load(), or for a path that is no uncompressed resource.
-bool prefetch(const char *path);
-
 namespace main {
 inline constexpr auto Skin = ":/main/skin.jpg";        // 800 x 600
 inline constexpr auto Image5 = ":/main/image5.jpg";    // 257 x 84, industrial skyline

@@ -410,7 +410,6 @@ int benchHandlers()
     window.show();
     QCoreApplication::processEvents();
     measure(QStringLiteral("orbit tick handler alone"), true, [&](int) { window.Timer1_Timer(); });
-    toolkit::applyPendingMoves();
     measure(QStringLiteral("orbit tick with its five moves"), true,
             [&](int) { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
     measure(QStringLiteral("clock tick handler (Days)"), true, [&](int) { toolkit::dispatch([&] { window.time_Timer(); }); });

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +43,21 @@ CommandLine refuse(const char *what, std::string_view argument)
     return {.exitCode = 2};
 }
 
+bool isSet(const char *variable)
+{
+    const char *value = std::getenv(variable);
+    return value && *value;
+}
+
+// Without any, Qt's platform would abort; a platform other than X11 needs no DISPLAY.
+bool hasDisplay(std::string_view platform, std::string_view display)
+{
+    if (platform.empty() && isSet("QT_QPA_PLATFORM"))
+        platform = std::getenv("QT_QPA_PLATFORM");
+    return !(platform.empty() || platform.starts_with("xcb")) || !display.empty() || isSet("DISPLAY")
+           || isSet("WAYLAND_DISPLAY");
+}
+
 } // namespace
 
 CommandLine readCommandLine(int argc, const char *const *argv)
@@ -62,6 +78,10 @@ CommandLine readCommandLine(int argc, const char *const *argv)
             result.platform = value;
         else if (argument == "-display")
             result.display = value;
+    }
+    if (!hasDisplay(result.platform, result.display)) {
+        std::fputs("orrery: no display: DISPLAY is not set\n", stderr);
+        result.exitCode = 1;
     }
     return result;
 }

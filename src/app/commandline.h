@@ -8,11 +8,11 @@
 
 struct CommandLine
 {
-    std::optional<int> exitCode; // set when the program ends at once: 0 after --help or --version, 2 after a wrong argument
+    std::optional<int> exitCode; // set when the program ends at once: 0 after --help or --version, 2 after a wrong argument, 1 without a display
     std::string_view platform{}; // -platform's value: Qt's platform plugin, as QT_QPA_PLATFORM
     std::string_view display{};  // -display's value: the X display, as DISPLAY
 };
 
 // Reads argv[1..]; answers --help and --version on stdout and a wrong argument with one line
-// on stderr, so that both work without a display.
+// on stderr, so that both work without a display; without any display, says so on stderr.
 CommandLine readCommandLine(int argc, const char *const *argv);

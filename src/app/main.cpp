@@ -1,153 +1,17 @@
-// Orrery: creates the application and the main window, and ends it cleanly on a
-// termination signal or when the display goes away.
-#include "accessibility.h" // installs the screen-reader names of the skinned controls
+// Orrery: creates the application and the main window, and runs.
+#include "accessibility.h"
+#include "application.h"
 #include "commandline.h"
 #include "mainwindow.h"
-#include "pictures.h"
-
-#include <QApplication>
-#include <QSocketNotifier>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <fontconfig/fontconfig.h>
-#include <xcb/xcb.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
-#include <thread>
-#include <unistd.h>
-
-namespace {
-
-QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
-QByteArray g_platformProblem;
-
-[[noreturn]] void giveUp(const char *line)
-{
-    std::fputs(line, stderr);
-    std::fflush(stderr);
-    std::_Exit(1); // nothing more may run: no handler, no destructor touching the dead connection
-}
-
-// Until the application stands, Qt's platform messages are held back, and a
-// fatal one becomes a single line and a clean exit instead of an abort.
-void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtFatalMsg) {
-        if (g_platformProblem.isEmpty())
-            g_platformProblem = message.toLocal8Bit();
-        return;
-    }
-    const QByteArray reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0).toLocal8Bit()
-                                                           : g_platformProblem;
-    std::fprintf(stderr, "orrery: cannot start the user interface: %s\n", reason.constData());
-    giveUp("");
-}
-
-bool displayLost()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return false;
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 && x11->connection() && xcb_connection_has_error(x11->connection());
-}
-
-// Once running, the xcb platform reports a broken connection with a warning and then
-// exits on its own (or Xlib prints its own lines and exits), and what was painting at
-// the time may warn first; one line of ours replaces all that. A fatal message would
-// abort with a core dump: it too becomes one line.
-void runningMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
-        return g_qtHandler(type, context, message);
-    if (message.startsWith(QLatin1String("The X11 connection broke")) || displayLost())
-        giveUp("orrery: the display connection was lost\n");
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "orrery: fatal error: %s\n", message.section('\n', 0, 0).toLocal8Bit().constData());
-        giveUp("");
-    }
-    g_qtHandler(type, context, message);
-}
-
-bool hasDisplay(const CommandLine &commandLine)
-{
-    const std::string_view chosen = commandLine.platform;
-    const QByteArray platform = chosen.empty() ? qgetenv("QT_QPA_PLATFORM") : QByteArray(chosen.data(), qsizetype(chosen.size()));
-    return !(platform.isEmpty() || platform.startsWith("xcb")) || !commandLine.display.empty()
-           || !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// Termination signals reach the event loop through a pipe: the handler only writes a byte.
-int g_signalPipe[2] = {-1, -1};
-
-void onSignal(int)
-{
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
-    errno = saved;
-}
-
-// SIGTERM, SIGINT and SIGHUP end the program as its close control does: every window
-// closes, every event loop ends, exit code 0. A second signal, should the end hang,
-// takes the default action (SA_RESETHAND).
-bool endOnSignals(QObject *parent)
-{
-    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return false;
-    auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, parent);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] {
-        char bytes[16];
-        while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
-        toolkit::endProgram(0);
-    });
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        if (::sigaction(signal, &action, nullptr) != 0)
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.exitCode)
         return *commandLine.exitCode;
-    if (!hasDisplay(commandLine)) {
-        std::fprintf(stderr, "orrery: no display: DISPLAY is not set\n");
-        return 1;
-    }
-    // The skin, the largest picture of the first frame, decodes while the application connects,
-    // and fontconfig reads its configuration meanwhile, which the first frame's text would
-    // otherwise wait for. Fontconfig is safe to start from two threads.
-    pictures::prefetch(pictures::main::Skin);
-    std::jthread fonts([] { FcInit(); });
-    // Every window is frameless, yet Qt's Wayland platform (before Qt 6.8) loads the whole GL
-    // stack, Mesa and LLVM, some 55 MB resident, only to learn whether it could draw window
-    // decorations. Saying there are none spares that; a setting of the user's own stands.
-    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-    g_qtHandler = qInstallMessageHandler(startupMessages);
-    QApplication app(argc, argv);
-    qInstallMessageHandler(runningMessages);
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.orrery.Orrery")); // its menu entry
-    g_platformProblem.clear();
-    if (!endOnSignals(&app))
-        std::perror("orrery: cannot catch termination signals");
-
+    toolkit::Application app(argc, argv, QStringLiteral("io.github.orrery.Orrery"));
+    toolkit::installAccessibility();
     MainWindow window;
     toolkit::dispatch([&] { window.show(); });
-    if (toolkit::isEnding())
-        return toolkit::exitCode();
-    return app.exec();
+    return app.run();
 }

@@ -43,7 +43,7 @@ MainWindow::MainWindow()
 {
     setBackground(Black, pictures::load(pictures::main::Skin));
     setEndsProgramOnClose(true);
-    QWidget *c = client();
+    Window *c = this;
     const QPixmap planet1 = pictures::load(pictures::main::Planet1);
     const QPixmap planet4 = pictures::load(pictures::main::Planet4);
     const QFont font = clockFont();
@@ -94,8 +94,6 @@ MainWindow::MainWindow()
     Image1 = hotspot({779, 0, 20, 18}, "Image1");
     sun = named(new Shape(c, {284, 291, 28, 29}, Shape::Kind::Circle, SunOutline), "sun");
     m_bodies = {pl1, pl2, pl3, pl4, pl5};
-    for (toolkit::Element *body : m_bodies)
-        body->setPaintedByClientArea();
 
     daya->setClickHandler([this] { daya_Click(); });
     mina->setClickHandler([this] { mina_Click(); });
@@ -105,9 +103,33 @@ MainWindow::MainWindow()
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
 
-    time = new toolkit::Timer(this, ClockTickMs, [this] { time_Timer(); });
-    welcome = new toolkit::Timer(this, WelcomeTickMs, [this] { welcome_Timer(); });
-    Timer1 = new toolkit::Timer(this, OrbitTickMs, [this] { Timer1_Timer(); });
+    // What a screen reader says of the controls, the readouts and the bodies; the skin's
+    // pictures and the legend's icons are decoration.
+    using R = QAccessible::Role;
+    seca->setAccessible(R::RadioButton, QStringLiteral("10 seconds per tick"));
+    mina->setAccessible(R::RadioButton, QStringLiteral("10 minutes per tick"));
+    daya->setAccessible(R::RadioButton, QStringLiteral("1 day per tick"));
+    seca->setCheckMark(secb);
+    mina->setCheckMark(minb);
+    daya->setCheckMark(dayb);
+    Image1->setAccessible(R::Button, QStringLiteral("Close"));
+    Image2->setAccessible(R::Button, QStringLiteral("Minimise"));
+    Image3->setAccessible(R::Button, QStringLiteral("Show the welcome message"));
+    pl4i->setAccessible(R::Button, QStringLiteral("Close-up of the fourth planet"));
+    hrs->setAccessible(R::StaticText, QStringLiteral("Hours"));
+    min->setAccessible(R::StaticText, QStringLiteral("Minutes"));
+    sec->setAccessible(R::StaticText, QStringLiteral("Seconds"));
+    day->setAccessible(R::StaticText, QStringLiteral("Day"));
+    month->setAccessible(R::StaticText, QStringLiteral("Month"));
+    year->setAccessible(R::StaticText, QStringLiteral("Year"));
+    sun->setAccessible(R::Graphic, QStringLiteral("Sun"));
+    const char *bodyNames[] = {"First planet", "Second planet", "Third planet", "Fourth planet", "Fifth planet"};
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        m_bodies[i]->setAccessible(R::Graphic, QString::fromLatin1(bodyNames[i]));
+
+    time = addTimer(ClockTickMs, [this] { time_Timer(); });
+    welcome = addTimer(WelcomeTickMs, [this] { welcome_Timer(); });
+    Timer1 = addTimer(OrbitTickMs, [this] { Timer1_Timer(); });
     time->setObjectName(QStringLiteral("time"));
     welcome->setObjectName(QStringLiteral("welcome"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -213,6 +235,7 @@ void MainWindow::mymsg(const QString &caption, const QString &text)
     m_msg->txt()->setText(text);
     m_msg->cpt()->setText(caption);
     m_msg->setWindowTitle(caption.isEmpty() ? QStringLiteral("Orrery") : caption); // what task switchers show
+    m_msg->setAccessibleDescription(text);
     m_msg->showModal();
 }
 

@@ -36,8 +36,11 @@ public:
     void initorbits();
 
     const OrbitTable &orbits() const { return m_orbits; }
-    OrbitTable &orbits() { return m_orbits; }
     TimeScale timeScale() const { return m_timeScale; }
+
+protected:
+    // The table the handlers work on, for a test that injects a fault.
+    OrbitTable &orbitTable() { return m_orbits; }
 
 private:
     std::string text(calendar::Field field) const override;

@@ -20,7 +20,8 @@ void rescale(OrbitTable &table, Rescale r);
 // Writes the reset texts of the clock fields finer than the new scale.
 void resetFinerFields(ClockFields &fields, TimeScale to);
 
-// Steps 1 to 3 of a click on a scale button (the caller sets the outlines and the scale).
+// What a click on a scale button does to the orbits and the clock (the caller sets the
+// outlines and the scale).
 void switchScale(TimeScale from, TimeScale to, OrbitTable &table, ClockFields &fields);
 
 } // namespace calendar

@@ -20,20 +20,20 @@ inline constexpr double QuarterTurn = 1.570796326794895; // a little less than p
 // The load-time table: radii 40..180, periods -200..-1000, counters 0.
 OrbitTable initialTable();
 
-// Step 1 of a tick: back to 0 at the period's magnitude, else one further.
+// A tick's count: back to 0 at the period's magnitude, else one further.
 void stepCounter(OrbitBody &body);
 
-// Step 2: counter * FullTurn / period - QuarterTurn, in that order.
+// The body's angle: counter * FullTurn / period - QuarterTurn, in that order.
 double phase(const OrbitBody &body);
 
 struct Offset {
     double dx = 0; // px
     double dy = 0; // px
 };
-// Step 3: radius * cos(theta), radius * sin(theta).
+// The body's offset from the orbit's centre: radius * cos(theta), radius * sin(theta).
 Offset offset(const OrbitBody &body, double theta);
 
-// Steps 4 and 5: the element's left and top, from the sun's geometry as read.
+// The body's left and top, from the sun's geometry as read.
 float placeLeft(double sunWidth, double sunLeft, double dx);
 float placeTop(double sunHeight, double sunTop, double dy);
 

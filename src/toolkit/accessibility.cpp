@@ -1,224 +1,196 @@
 #include "accessibility.h"
-#include "element.h"
 #include "label.h"
 #include "panel.h"
 #include "window.h"
 
-#include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QApplication>
-#include <QMouseEvent>
-#include <QPointer>
 
+#include <vector>
 
 namespace toolkit {
 
 namespace {
 
-enum class Action { None, Click, DoubleClick };
-
-struct Description {
-    const char *window;  // class name of the element's top-level window
-    const char *element; // object name; "" for the window itself
-    const char *name;    // fixed name, or nullptr when nameFrom gives it
-    QAccessible::Role role;
-    Action action = Action::None;
-    const char *checkedBy = nullptr; // a sibling that is shown exactly while this choice is current
-    const char *nameFrom = nullptr;  // a label of the window whose text is the name
-    QString (*description)(const QWidget *window) = nullptr;
-};
-
-QString labelText(const QWidget *window, const char *name)
+// The elements of CONTAINER that assistive tools see, in order: those with a role; a panel
+// without one gives way to its own.
+void collect(const Container &container, std::vector<Element *> &out)
 {
-    const Label *label = window->findChild<const Label *>(QLatin1String(name));
-    return label ? label->text() : QString();
+    for (Element *e : container.elements()) {
+        if (e->accessibleRole() != QAccessible::NoRole)
+            out.push_back(e);
+        else if (const auto *panel = qobject_cast<const Panel *>(e))
+            collect(*panel, out);
+    }
 }
 
-QString clockReading(const QWidget *window)
+std::vector<Element *> accessibleElements(const Container &container)
 {
-    return QStringLiteral("Time %1:%2:%3, day %4, month %5, year %6")
-        .arg(labelText(window, "hrs"), labelText(window, "min"), labelText(window, "sec"),
-             labelText(window, "day"), labelText(window, "month"), labelText(window, "year"));
+    std::vector<Element *> out;
+    collect(container, out);
+    return out;
 }
 
-QString messageText(const QWidget *window)
+// The children part of an interface, over a container's accessible elements.
+struct Children
 {
-    return labelText(window, "txt");
-}
-
-using R = QAccessible::Role;
-
-// English names of every control, readout and meaningful picture.
-const Description Descriptions[] = {
-    {"MainWindow", "", "Orrery", R::Window, Action::None, nullptr, nullptr, clockReading},
-    {"MainWindow", "seca", "10 seconds per tick", R::RadioButton, Action::Click, "secb"},
-    {"MainWindow", "mina", "10 minutes per tick", R::RadioButton, Action::Click, "minb"},
-    {"MainWindow", "daya", "1 day per tick", R::RadioButton, Action::Click, "dayb"},
-    {"MainWindow", "Image1", "Close", R::Button, Action::Click},
-    {"MainWindow", "Image2", "Minimise", R::Button, Action::Click},
-    {"MainWindow", "Image3", "Show the welcome message", R::Button, Action::Click},
-    {"MainWindow", "pl4i", "Close-up of the fourth planet", R::Button, Action::DoubleClick},
-    {"MainWindow", "hrs", "Hours", R::StaticText},
-    {"MainWindow", "min", "Minutes", R::StaticText},
-    {"MainWindow", "sec", "Seconds", R::StaticText},
-    {"MainWindow", "day", "Day", R::StaticText},
-    {"MainWindow", "month", "Month", R::StaticText},
-    {"MainWindow", "year", "Year", R::StaticText},
-    {"MainWindow", "sun", "Sun", R::Graphic},
-    {"MainWindow", "pl1", "First planet", R::Graphic},
-    {"MainWindow", "pl2", "Second planet", R::Graphic},
-    {"MainWindow", "pl3", "Third planet", R::Graphic},
-    {"MainWindow", "pl4", "Fourth planet", R::Graphic},
-    {"MainWindow", "pl5", "Fifth planet", R::Graphic},
-
-    {"MessageWindow", "", nullptr, R::AlertMessage, Action::None, nullptr, "cpt", messageText},
-    {"MessageWindow", "Image2", "OK", R::Button, Action::Click},
-    {"MessageWindow", "Image1", "Close", R::Button, Action::Click},
-    {"MessageWindow", "Image3", nullptr, R::TitleBar, Action::None, nullptr, "cpt"},
-    {"MessageWindow", "cpt", nullptr, R::StaticText, Action::None, nullptr, "cpt"},
-    {"MessageWindow", "txt", nullptr, R::StaticText, Action::None, nullptr, "txt"},
-    {"MessageWindow", "i", "Warning sign", R::Animation},
-
-    {"CloseUpWindow", "", "Close-up of the fourth planet", R::Window},
-    {"CloseUpWindow", "Image1", "Close", R::Button, Action::Click},
-    {"CloseUpWindow", "Image2", "Minimise", R::Button, Action::Click},
-    {"CloseUpWindow", "pl4i", "Back", R::Button, Action::DoubleClick},
-    {"CloseUpWindow", "anim", "Turning fourth planet", R::Animation},
-    {"CloseUpWindow", "Picture1", "Surface of the fourth planet", R::Graphic},
-};
-
-// The toolkit's windows, elements and panels.
-class ToolkitAccessible : public QAccessibleWidget
-{
-public:
-    explicit ToolkitAccessible(QWidget *widget) : QAccessibleWidget(widget) {}
-
-    QString text(QAccessible::Text t) const override
+    static int count(const Container &c) { return int(accessibleElements(c).size()); }
+    static QAccessibleInterface *at(const Container &c, int index)
     {
-        const QWidget *w = widget();
-        const Description *d = description();
-        switch (t) {
-        case QAccessible::Name:
-            if (!w->accessibleName().isEmpty())
-                return w->accessibleName();
-            if (d && d->nameFrom)
-                return labelText(w->window(), d->nameFrom);
-            if (d && d->name)
-                return QString::fromUtf8(d->name);
-            if (auto *label = qobject_cast<const Label *>(w))
-                return label->text();
-            return w->isWindow() ? w->windowTitle() : QString();
-        case QAccessible::Description:
-            if (!w->accessibleDescription().isEmpty())
-                return w->accessibleDescription();
-            return d && d->description ? d->description(w) : QString();
-        case QAccessible::Value:
-            if (auto *label = qobject_cast<const Label *>(w))
-                return label->text();
-            return QString();
-        default:
-            return QAccessibleWidget::text(t);
+        const std::vector<Element *> all = accessibleElements(c);
+        return index >= 0 && index < int(all.size()) ? QAccessible::queryAccessibleInterface(all[size_t(index)])
+                                                     : nullptr;
+    }
+    static int indexOf(const Container &c, const QAccessibleInterface *child)
+    {
+        const std::vector<Element *> all = accessibleElements(c);
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (child && child->object() == all[i])
+                return int(i);
         }
+        return -1;
     }
-
-    QAccessible::Role role() const override
+    // The topmost visible one whose bounds hold the screen point.
+    static QAccessibleInterface *at(const Container &c, int x, int y)
     {
-        if (const Description *d = description())
-            return d->role;
-        const QWidget *w = widget();
-        if (w->isWindow())
-            return QAccessible::Window;
-        if (qobject_cast<const Label *>(w))
-            return QAccessible::StaticText;
-        return QAccessible::Graphic;
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        const Description *d = description();
-        if (d && d->checkedBy) {
-            s.checkable = true;
-            const QWidget *mark = widget()->parentWidget()->findChild<const QWidget *>(QLatin1String(d->checkedBy),
-                                                                                       Qt::FindDirectChildrenOnly);
-            s.checked = mark && !mark->isHidden();
-        }
-        if (d && d->action != Action::None && blockedByModal())
-            s.disabled = true;
-        return s;
-    }
-
-    QStringList actionNames() const override
-    {
-        const Description *d = description();
-        if (!d || d->action == Action::None || blockedByModal())
-            return {};
-        return {pressAction()};
-    }
-
-    // The action is the mouse gesture the element answers, delivered to the element
-    // itself, so that it runs the same handler through the same dispatcher.
-    void doAction(const QString &actionName) override
-    {
-        const Description *d = description();
-        if (actionName != pressAction() || !d || d->action == Action::None || blockedByModal())
-            return;
-        QPointer<QWidget> target = widget();
-        send(target, QEvent::MouseButtonPress);
-        send(target, QEvent::MouseButtonRelease);
-        if (d->action == Action::DoubleClick) {
-            send(target, QEvent::MouseButtonDblClick);
-            send(target, QEvent::MouseButtonRelease);
-        }
-    }
-
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    // Looked up at every use: object names are set after construction, and may change.
-    const Description *description() const
-    {
-        const QWidget *w = widget();
-        const QByteArray windowClass = w->window()->metaObject()->className();
-        const QString element = w->isWindow() ? QString() : w->objectName();
-        for (const Description &d : Descriptions) {
-            if (windowClass == d.window && element == QLatin1String(d.element))
-                return &d;
+        const std::vector<Element *> all = accessibleElements(c);
+        for (auto it = all.rbegin(); it != all.rend(); ++it) {
+            QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
+            if ((*it)->isVisible() && child && child->rect().contains(x, y))
+                return child;
         }
         return nullptr;
     }
+};
 
-    // A modal window takes the input of every other window; it takes their actions too.
-    bool blockedByModal() const
+// A modal window takes the input of every other window; it takes their actions too.
+bool blocked(const Element *e)
+{
+    return !e->window()->isEnabled();
+}
+
+bool hasAction(const Element *e)
+{
+    return e->clickHandler() || e->doubleClickHandler();
+}
+
+class ElementAccessible : public QAccessibleObject, public QAccessibleActionInterface
+{
+public:
+    explicit ElementAccessible(Element *element) : QAccessibleObject(element) {}
+
+    Element *element() const { return static_cast<Element *>(object()); }
+    const Panel *panel() const { return qobject_cast<const Panel *>(object()); }
+
+    QWindow *window() const override { return element()->window()->windowHandle(); }
+    QAccessibleInterface *parent() const override
     {
-        const Window *modal = Window::modal();
-        return modal && modal != widget()->window();
+        for (Container *c = element()->container();;) {
+            auto *panel = dynamic_cast<Panel *>(c);
+            if (!panel)
+                return QAccessible::queryAccessibleInterface(c->window());
+            if (panel->accessibleRole() != QAccessible::NoRole)
+                return QAccessible::queryAccessibleInterface(panel);
+            c = panel->Element::container();
+        }
+    }
+    int childCount() const override { return panel() ? Children::count(*panel()) : 0; }
+    QAccessibleInterface *child(int index) const override { return panel() ? Children::at(*panel(), index) : nullptr; }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return panel() ? Children::indexOf(*panel(), child) : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override { return panel() ? Children::at(*panel(), x, y) : nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return element()->accessibleName();
+        if (t == QAccessible::Value) {
+            if (const auto *label = qobject_cast<const Label *>(object()))
+                return label->text();
+        }
+        return {};
+    }
+    QAccessible::Role role() const override { return element()->accessibleRole(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        const Element *e = element();
+        const Window *w = e->window();
+        s.invisible = !e->isVisible() || !w->isVisible();
+        s.offscreen = s.invisible;
+        if (const Element *mark = e->checkMark()) {
+            s.checkable = true;
+            s.checked = mark->isVisible();
+        }
+        if (hasAction(e) && blocked(e))
+            s.disabled = true;
+        return s;
+    }
+    QRect rect() const override
+    {
+        const Element *e = element();
+        const Window *w = e->window();
+        const QPoint topLeft = w->clientRect().topLeft() + e->container()->clientOffset() + e->pos();
+        return {w->mapToGlobal(topLeft), e->size()};
     }
 
-    static void send(const QPointer<QWidget> &target, QEvent::Type type)
+    void *interface_cast(QAccessible::InterfaceType type) override
     {
-        if (!target)
-            return;
-        const QPointF centre = QRectF(target->rect()).center();
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, centre, target->mapToGlobal(centre), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
     }
+    // The action is the mouse gesture the element answers, through the window's own routing,
+    // so that it runs the same handler through the same dispatcher.
+    QStringList actionNames() const override
+    {
+        const Element *e = element();
+        return hasAction(e) && !blocked(e) ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &actionName) override
+    {
+        Element *e = element();
+        if (actionName == pressAction() && hasAction(e) && !blocked(e))
+            e->window()->click(e, !e->clickHandler());
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+};
+
+class WindowAccessible : public QAccessibleWidget
+{
+public:
+    explicit WindowAccessible(Window *window) : QAccessibleWidget(window) {}
+
+    const Window &toolkitWindow() const { return *static_cast<const Window *>(widget()); }
+
+    QAccessible::Role role() const override { return toolkitWindow().accessibleRole(); }
+    int childCount() const override { return Children::count(toolkitWindow()); }
+    QAccessibleInterface *child(int index) const override { return Children::at(toolkitWindow(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return Children::indexOf(toolkitWindow(), child);
+    }
+    QAccessibleInterface *childAt(int x, int y) const override { return Children::at(toolkitWindow(), x, y); }
 };
 
 QAccessibleInterface *createInterface(const QString &, QObject *object)
 {
-    if (qobject_cast<Element *>(object) || qobject_cast<Panel *>(object) || qobject_cast<Window *>(object))
-        return new ToolkitAccessible(static_cast<QWidget *>(object));
+    if (auto *window = qobject_cast<Window *>(object))
+        return new WindowAccessible(window);
+    auto *element = qobject_cast<Element *>(object);
+    if (element && element->accessibleRole() != QAccessible::NoRole)
+        return new ElementAccessible(element);
     return nullptr;
 }
 
 } // namespace
 
-bool installAccessibility()
+void installAccessibility()
 {
-    QAccessible::installFactory(createInterface);
-    return true;
+    static bool installed = false;
+    if (!installed)
+        QAccessible::installFactory(createInterface);
+    installed = true;
 }
 
 } // namespace toolkit

@@ -15,10 +15,6 @@ void endProgram(int exitCode = 0);
 bool isEnding();
 int exitCode();
 
-// Moves that handlers made take effect together when the handler returns (see Element).
-// Code that calls a handler directly, outside dispatch(), applies them itself.
-void applyPendingMoves();
-
 // The unhandled run-time error: one line on stderr, then endProgram with a non-zero code.
 void reportRunTimeError(const char *what);
 
@@ -36,7 +32,6 @@ void dispatch(Handler &&handler)
     } catch (...) {
         reportRunTimeError("unknown error");
     }
-    applyPendingMoves();
 }
 
 } // namespace toolkit

@@ -1,157 +1,121 @@
 #include "element.h"
-#include "dispatch.h"
-#include "window.h"
 
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace toolkit {
 
-namespace {
-// Elements whose position changed since the last applyPendingMoves(). Reserved up front:
-// a tick that moves elements allocates nothing.
-std::vector<Element *> &pendingMoves()
+Container::~Container()
 {
-    static std::vector<Element *> pending = [] {
-        std::vector<Element *> v;
-        v.reserve(64);
-        return v;
-    }();
-    return pending;
-}
-} // namespace
-
-void applyPendingMoves()
-{
-    std::vector<Element *> &pending = pendingMoves();
-    // By index: a move may run code that marks further elements.
-    for (size_t i = 0; i < pending.size(); ++i)
-        pending[i]->applyPosition();
-    pending.clear();
+    while (!m_elements.empty()) {
+        Element *last = m_elements.back();
+        m_elements.pop_back();
+        last->m_container = nullptr;
+        delete last;
+    }
 }
 
-Element::Element(QWidget *parent, const QRect &rect)
-    : QWidget(parent), m_left(float(rect.left())), m_top(float(rect.top()))
+Element *Container::elementAt(QPoint point) const
 {
-    setGeometry(rect);
+    for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
+        Element *e = *it;
+        if (e->isVisible() && e->geometry().contains(point)) {
+            if (Element *hit = e->hitTest(point - e->pos()))
+                return hit;
+        }
+    }
+    return nullptr;
+}
+
+void Container::paintElements(QPainter &painter, const QRegion &dirty) const
+{
+    for (const Element *e : m_elements) {
+        if (!e->isVisible() || !dirty.intersects(e->geometry()))
+            continue;
+        const QPoint at = e->pos();
+        painter.translate(at);
+        e->paint(painter);
+        painter.translate(-at);
+    }
+}
+
+Element::Element(Container *container, const QRect &rect)
+    : QObject(container->m_owner), m_container(container), m_left(float(rect.left())), m_top(float(rect.top())),
+      m_size(rect.size())
+{
+    container->m_elements.push_back(this);
+    refresh();
 }
 
 Element::~Element()
 {
-    if (m_movePending) {
-        std::vector<Element *> &pending = pendingMoves();
-        pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
-    }
+    if (!m_container)
+        return;
+    refresh();
+    auto &siblings = m_container->m_elements;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
 }
 
-void Element::movePending()
+QPoint Element::pos() const
 {
-    if (m_movePending)
-        return;
-    m_movePending = true;
-    pendingMoves().push_back(this);
+    return {int(std::lround(m_left)), int(std::lround(m_top))};
+}
+
+void Element::moveTo(QPoint from)
+{
+    if (m_visible && pos() != from) {
+        m_container->invalidate(QRect(from, m_size));
+        refresh();
+    }
 }
 
 void Element::setLeft(float left)
 {
+    const QPoint from = pos();
     m_left = left;
-    movePending();
+    moveTo(from);
 }
 
 void Element::setTop(float top)
 {
+    const QPoint from = pos();
     m_top = top;
-    movePending();
+    moveTo(from);
 }
 
-void Element::applyPosition()
+void Element::setVisible(bool visible)
 {
-    m_movePending = false;
-    const QPoint to(int(std::lround(m_left)), int(std::lround(m_top)));
-    if (to == pos())
+    if (visible == m_visible)
         return;
-    move(to);
-    // Qt repaints where a widget left, and where it comes only if the widget paints itself.
-    if (m_paintedByClientArea)
-        refresh();
+    m_visible = visible;
+    m_container->invalidate(geometry());
+    if (m_role != QAccessible::NoRole && QAccessible::isActive()) {
+        QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
-void Element::setPaintedByClientArea()
+void Element::refresh()
 {
-    const auto *window = qobject_cast<const Window *>(this->window());
-    Q_ASSERT(window && parentWidget() == window->client());
-    m_paintedByClientArea = true;
-    // Qt neither paints the widget nor copies its pixels on a move: it must not be opaque.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setUpdatesEnabled(false);
-    refresh();
+    if (m_visible)
+        m_container->invalidate(geometry());
 }
 
 void Element::paint(QPainter &) const
 {
 }
 
-void Element::refresh()
+Element *Element::hitTest(QPoint)
 {
-    if (m_paintedByClientArea) {
-        if (isVisible())
-            parentWidget()->update(geometry());
-    } else {
-        update();
-    }
+    return this;
 }
 
-bool Element::event(QEvent *event)
+void Element::setAccessible(QAccessible::Role role, const QString &name)
 {
-    // Qt paints nothing for a widget without updates, neither where it appears nor where it goes.
-    if (m_paintedByClientArea && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        parentWidget()->update(geometry());
-    return QWidget::event(event);
-}
-
-void Element::paintEvent(QPaintEvent *)
-{
-    if (m_paintedByClientArea)
-        return; // a grab of the window paints every widget: the client area has painted this one
-    QPainter painter(this);
-    paint(painter);
-}
-
-// An element takes every press, handled or not, so that nothing reaches the window below it.
-void Element::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() == Qt::LeftButton)
-        m_leftPressed = true;
-    if (m_mouseDown)
-        dispatch(m_mouseDown);
-}
-
-void Element::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-    if (event->button() != Qt::LeftButton || !m_leftPressed)
-        return;
-    m_leftPressed = false;
-    if (m_click && rect().contains(event->position().toPoint()))
-        dispatch(m_click);
-}
-
-// The second press of a double-click is the double-click; an element without
-// a double-click handler takes it as an ordinary press, so quick clicks all count.
-void Element::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_doubleClick) {
-        event->accept();
-        dispatch(m_doubleClick);
-        return;
-    }
-    mousePressEvent(event);
+    m_role = role;
+    m_name = name;
 }
 
 } // namespace toolkit

@@ -1,65 +1,116 @@
 #pragma once
-// Base of every element: a child widget with a fractional position and the
-// click, double-click and mouse-down events.
-#include <QWidget>
+// Base of every element: a windowless object of a window or a panel, with a rectangle whose
+// left and top keep the fractions the handler set, a visible flag, a face its owner paints,
+// the click, double-click and mouse-down events, and what a screen reader says of it.
+#include <QAccessible>
+#include <QObject>
+#include <QRect>
+#include <QRegion>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
 namespace toolkit {
 
-class Element : public QWidget
+class Element;
+class Window;
+
+// What holds elements: a window's client area, or a panel. In declaration order: a later
+// element lies over an earlier one.
+class Container
+{
+public:
+    const std::vector<Element *> &elements() const { return m_elements; }
+    // The topmost visible element at POINT (the container's coordinates) that takes the mouse.
+    Element *elementAt(QPoint point) const;
+    // Asks for RECT (the container's coordinates) to be painted afresh.
+    virtual void invalidate(const QRect &rect) = 0;
+    virtual Window *window() = 0;
+    // Where the container's origin lies in its window's client area.
+    virtual QPoint clientOffset() const = 0;
+
+protected:
+    explicit Container(QObject *owner) : m_owner(owner) {}
+    ~Container(); // deletes the elements, last first
+    // Paints every visible element that DIRTY (the container's coordinates) touches.
+    void paintElements(QPainter &painter, const QRegion &dirty) const;
+
+private:
+    friend class Element;
+    QObject *m_owner; // the elements' QObject parent
+    std::vector<Element *> m_elements;
+};
+
+class Element : public QObject
 {
     Q_OBJECT
 public:
-    explicit Element(QWidget *parent, const QRect &rect);
+    Element(Container *container, const QRect &rect);
     ~Element() override;
 
-    // Positions keep the value the handler set; the widget stands at the nearest pixel
-    // once the handler returns, so a handler that sets left and then top moves the widget
-    // once (each move costs Qt a round of invalidation).
+    // The position keeps the value the handler set; the element stands at the nearest pixel.
     float left() const { return m_left; }
     float top() const { return m_top; }
     void setLeft(float left);
     void setTop(float top);
-    // Places the widget where left() and top() say.
-    void applyPosition();
+    QPoint pos() const;
+    QSize size() const { return m_size; }
+    int width() const { return m_size.width(); }
+    int height() const { return m_size.height(); }
+    QRect geometry() const { return {pos(), m_size}; } // in its container's coordinates
+    QRect rect() const { return {QPoint(), m_size}; }  // in its own
 
-    // For an element of a window's client area that moves often: the client area paints it
-    // together with the background, beneath every other element. A move then costs one
-    // repaint of the rectangles it left and entered, instead of Qt's widget machinery.
-    void setPaintedByClientArea();
-    bool isPaintedByClientArea() const { return m_paintedByClientArea; }
+    bool isVisible() const { return m_visible; }
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    Container *container() const { return m_container; }
+    Window *window() const { return m_container->window(); }
 
     // Draws the element's face, the painter in its own coordinates.
     virtual void paint(QPainter &painter) const;
+    // The element the mouse meets at POINT (its own coordinates): itself, unless it lets the
+    // mouse through (shapes), or one of its own (panels).
+    virtual Element *hitTest(QPoint point);
 
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClick = std::move(handler); }
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
+    const std::function<void()> &clickHandler() const { return m_click; }
+    const std::function<void()> &doubleClickHandler() const { return m_doubleClick; }
+    const std::function<void()> &mouseDownHandler() const { return m_mouseDown; }
+
+    // What assistive tools see. An element without a role is decoration: it is left out.
+    // Without a name of its own, an element is named by its text (labels).
+    void setAccessible(QAccessible::Role role, const QString &name = {});
+    QAccessible::Role accessibleRole() const { return m_role; }
+    virtual QString accessibleName() const { return m_name; }
+    // A choice that is current exactly while MARK is visible (a radio button's dot).
+    void setCheckMark(const Element *mark) { m_checkMark = mark; }
+    const Element *checkMark() const { return m_checkMark; }
 
 protected:
-    // Asks for the element to be painted afresh, wherever it is painted.
+    // Asks for the element to be painted afresh, where it stands.
     void refresh();
 
-    bool event(QEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-
 private:
-    void movePending();
+    friend class Container;
+    void moveTo(QPoint from);
 
+    Container *m_container;
     float m_left; // px
     float m_top;  // px
-    bool m_movePending = false;
-    bool m_paintedByClientArea = false;
-    bool m_leftPressed = false;
+    QSize m_size;
+    bool m_visible = true;
     std::function<void()> m_click;
     std::function<void()> m_doubleClick;
     std::function<void()> m_mouseDown;
+    QAccessible::Role m_role = QAccessible::NoRole;
+    QString m_name;
+    const Element *m_checkMark = nullptr;
 };
 
 } // namespace toolkit

@@ -4,11 +4,10 @@
 
 namespace toolkit {
 
-Label::Label(QWidget *parent, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
+Label::Label(Container *container, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
              Qt::Alignment alignment)
-    : Element(parent, rect), m_text(text), m_colour(colour), m_alignment(alignment)
+    : Element(container, rect), m_text(text), m_font(font), m_colour(colour), m_alignment(alignment)
 {
-    setFont(font);
 }
 
 void Label::setText(const QString &text)
@@ -21,8 +20,18 @@ void Label::setText(const QString &text)
 
 void Label::paint(QPainter &painter) const
 {
+    painter.save();
+    painter.setClipRect(rect(), Qt::IntersectClip); // accents and the last line stop at its edges
+    painter.setFont(m_font);
     painter.setPen(m_colour);
     painter.drawText(rect(), int(m_alignment | Qt::AlignTop | Qt::TextWordWrap), m_text);
+    painter.restore();
+}
+
+QString Label::accessibleName() const
+{
+    const QString name = Element::accessibleName();
+    return name.isEmpty() ? m_text : name;
 }
 
 } // namespace toolkit

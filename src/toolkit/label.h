@@ -3,22 +3,28 @@
 // inside its rectangle and cut off at the bottom edge.
 #include "element.h"
 
+#include <QColor>
+#include <QFont>
+
 namespace toolkit {
 
 class Label : public Element
 {
     Q_OBJECT
 public:
-    Label(QWidget *parent, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
+    Label(Container *container, const QRect &rect, const QString &text, const QFont &font, const QColor &colour,
           Qt::Alignment alignment);
 
     QString text() const { return m_text; }
     void setText(const QString &text);
+    const QFont &font() const { return m_font; }
 
     void paint(QPainter &painter) const override;
+    QString accessibleName() const override;
 
 private:
     QString m_text;
+    QFont m_font;
     QColor m_colour;
     Qt::Alignment m_alignment;
 };

@@ -1,7 +1,6 @@
 #include "panel.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 
 namespace toolkit {
 
@@ -15,16 +14,29 @@ void paintUnscaled(QPainter &painter, const QPixmap &picture, const QColor &colo
     painter.drawPixmap(QRectF(dirty), picture, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
 }
 
-Panel::Panel(QWidget *parent, const QRect &rect, const QPixmap &picture) : QWidget(parent), m_picture(picture)
+Panel::Panel(Container *container, const QRect &rect, const QPixmap &picture)
+    : Element(container, rect), Container(this), m_picture(picture)
 {
-    setGeometry(rect);
-    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void Panel::paintEvent(QPaintEvent *event)
+void Panel::paint(QPainter &painter) const
 {
-    QPainter painter(this);
-    paintUnscaled(painter, m_picture, Qt::black, event->rect());
+    painter.save();
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    paintUnscaled(painter, m_picture, Qt::black, rect());
+    paintElements(painter, QRegion(rect()));
+    painter.restore();
+}
+
+void Panel::invalidate(const QRect &rect)
+{
+    if (isVisible())
+        Element::container()->invalidate((rect & this->rect()).translated(pos()));
+}
+
+QPoint Panel::clientOffset() const
+{
+    return Element::container()->clientOffset() + pos();
 }
 
 } // namespace toolkit

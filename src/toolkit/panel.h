@@ -1,9 +1,10 @@
 #pragma once
-// A panel: a clipping child area with a picture, holding elements in its own coordinates.
-#include <QPixmap>
-#include <QWidget>
+// A panel: an element with a picture that holds elements of its own, in its own coordinates,
+// and clips them to its rectangle. The mouse passes through its bare picture.
+#include "element.h"
 
-class QPainter;
+#include <QColor>
+#include <QPixmap>
 
 namespace toolkit {
 
@@ -12,14 +13,18 @@ namespace toolkit {
 // is read in its own pixels, twice as many.
 void paintUnscaled(QPainter &painter, const QPixmap &picture, const QColor &colour, const QRect &dirty);
 
-class Panel : public QWidget
+class Panel : public Element, public Container
 {
     Q_OBJECT
 public:
-    Panel(QWidget *parent, const QRect &rect, const QPixmap &picture);
+    Panel(Container *container, const QRect &rect, const QPixmap &picture);
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paint(QPainter &painter) const override;
+    Element *hitTest(QPoint point) override { return elementAt(point); }
+
+    void invalidate(const QRect &rect) override;
+    Window *window() override { return Element::window(); }
+    QPoint clientOffset() const override;
 
 private:
     QPixmap m_picture;

@@ -13,7 +13,7 @@ class Picture : public Element
 public:
     enum class Fit { Natural, Stretch };
 
-    explicit Picture(QWidget *parent, const QRect &rect, Fit fit = Fit::Natural);
+    Picture(Container *container, const QRect &rect, Fit fit = Fit::Natural);
 
     // The picture object itself is shared, never copied pixel by pixel.
     const QPixmap &picture() const { return m_picture; }
@@ -21,15 +21,10 @@ public:
 
     void paint(QPainter &painter) const override;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
-    void rescale();
-
     Fit m_fit;
     QPixmap m_picture;
-    QPixmap m_scaled; // the stretched picture, made once per picture and size
+    QPixmap m_scaled; // the stretched picture, made once per picture
 };
 
 } // namespace toolkit

@@ -8,14 +8,14 @@ namespace {
 constexpr qreal CornerRadius = 4; // px, of the rounded rectangle
 }
 
-Shape::Shape(QWidget *parent, const QRect &rect, Kind kind, const QColor &outline, const QColor &fill)
-    : Element(parent, rect), m_kind(kind), m_outline(outline), m_fill(fill)
+Shape::Shape(Container *container, const QRect &rect, Kind kind, const QColor &outline, const QColor &fill)
+    : Element(container, rect), m_kind(kind), m_outline(outline), m_fill(fill)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Shape::paint(QPainter &painter) const
 {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_outline, 1));
     painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : Qt::NoBrush);
@@ -26,6 +26,7 @@ void Shape::paint(QPainter &painter) const
     } else {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
     }
+    painter.restore();
 }
 
 } // namespace toolkit

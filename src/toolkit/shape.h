@@ -3,6 +3,8 @@
 // on its edges. Shapes never take the mouse.
 #include "element.h"
 
+#include <QColor>
+
 namespace toolkit {
 
 class Shape : public Element
@@ -12,9 +14,10 @@ public:
     enum class Kind { Circle, RoundedRectangle };
 
     // An invalid fill colour means no fill.
-    Shape(QWidget *parent, const QRect &rect, Kind kind, const QColor &outline, const QColor &fill = QColor());
+    Shape(Container *container, const QRect &rect, Kind kind, const QColor &outline, const QColor &fill = QColor());
 
     void paint(QPainter &painter) const override;
+    Element *hitTest(QPoint) override { return nullptr; }
 
 private:
     Kind m_kind;

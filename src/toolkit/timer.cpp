@@ -1,6 +1,5 @@
 #include "timer.h"
 #include "dispatch.h"
-#include "window.h"
 
 #include <QLoggingCategory>
 
@@ -24,7 +23,7 @@ void logTick(const QObject *timer)
 } // namespace
 
 Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
-    : QObject(parent), m_handler(std::move(handler)), m_window(qobject_cast<const Window *>(parent))
+    : QObject(parent), m_handler(std::move(handler))
 {
     // Coarse timers (within 5 %, at most 2 ms on the 50 ms orbit tick) wake on round
     // boundaries, so the 50, 100 and 250 ms timers of all windows wake the program together:
@@ -42,23 +41,32 @@ void Timer::setEnabled(bool enabled)
     m_enabled = enabled;
     if (!enabled)
         m_timer.stop();
-    else if (!m_inTick)
+    else if (!m_inTick && !m_held)
         m_timer.start();
 }
 
+void Timer::hold()
+{
+    m_held = true;
+    m_timer.stop();
+}
+
+void Timer::release()
+{
+    m_held = false;
+    if (m_enabled && !m_inTick)
+        m_timer.start();
+}
+
+// Qt delivers no tick of a timer while that timer's previous tick runs; a timer stopped and
+// started meanwhile would be a new one to Qt, so setEnabled() restarts it only after the tick.
 void Timer::tick()
 {
-    if (m_inTick) {
-        m_timer.stop(); // no busy waking while the running tick waits in a nested loop
-        return;
-    }
-    if (m_window && m_window->awaitsFirstFrame())
-        return;
     m_inTick = true;
     logTick(this);
     dispatch(m_handler);
     m_inTick = false;
-    if (m_enabled && !m_timer.isActive())
+    if (m_enabled && !m_held && !m_timer.isActive())
         m_timer.start();
 }
 

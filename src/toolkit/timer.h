@@ -8,8 +8,6 @@
 
 namespace toolkit {
 
-class Window;
-
 class Timer : public QObject
 {
     Q_OBJECT
@@ -21,16 +19,21 @@ public:
     bool isEnabled() const { return m_enabled; }
     // Enabling an enabled timer changes nothing; a newly enabled one ticks one interval later.
     void setEnabled(bool enabled);
+    // A held timer keeps its enabled state but does not tick until released (its window
+    // holds its timers until its first frame).
+    void hold();
+    void release();
 
 private:
     void tick();
 
     QTimer m_timer;
     std::function<void()> m_handler;
-    const Window *m_window; // whose first frame the ticks wait for; null if none
-    // The QTimer pauses while a tick runs a nested event loop, so the flag is kept apart.
+    // A tick may run a nested event loop (a modal showing): while it runs, a re-enabled timer
+    // waits for it to return.
     bool m_enabled = true;
     bool m_inTick = false;
+    bool m_held = false;
 };
 
 } // namespace toolkit

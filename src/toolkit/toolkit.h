@@ -2,17 +2,23 @@
 // The window toolkit over Qt 6 Widgets.
 //
 // Offers:
-//  [x] Window: fixed client size, background colour and unscaled picture, optional one-pixel
-//      frame, no title bar, task-bar entry or none, centred at first show; show, modal show
-//      (nested loop, other windows blocked), hide keeping state, minimise, begin window drag
-//      (the window manager's move, else following the pointer), load event, bare-area mouse-down.
-//  [x] Picture (natural or stretched, a hotspot without picture), Label, Shape (circle, rounded
-//      rectangle; never takes the mouse), Panel (clipping child with a picture).
+//  [x] Application: Qt's, ended cleanly by termination signals, a lost display or a fatal error.
+//  [x] Window: one widget per top-level window; fixed client size, background colour and
+//      unscaled picture, optional one-pixel frame, no title bar, task-bar entry or none,
+//      centred at first show; show, modal show (nested loop, other windows blocked), hide
+//      keeping state, minimise, begin window drag (the platform's move, else following the
+//      pointer), load event, bare-area mouse-down; timers that tick from its first frame on.
+//  [x] Elements, windowless and painted by their window in declaration order: Picture (natural
+//      or stretched, a hotspot without picture), Label, Shape (circle, rounded rectangle; never
+//      takes the mouse), Panel (clips its own elements, has a picture).
 //  [x] Events: click and double-click (left button), mouse-down (any button), timer tick.
 //  [x] Timer: millisecond interval, ticks never overlap, enabling an enabled timer changes nothing.
+//  [x] Accessibility: each window and each element given a role, with name, state, bounds and
+//      its mouse gesture as an action.
 //  [x] dispatch(): every handler's entry; an error ends the program with a one-line report.
 //  [x] endProgram(): every window closes, every event loop returns, no further handler runs.
 // Does not offer: keyboard input, resizing, layouts, persistence.
+#include "application.h"
 #include "dispatch.h"
 #include "label.h"
 #include "panel.h"

@@ -1,18 +1,20 @@
 #include "window.h"
-#include "x11hints.h"
 #include "dispatch.h"
-#include "element.h"
 #include "panel.h"
+#include "timer.h"
+#include "x11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -24,80 +26,42 @@ bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
-// How long a shown window's timers wait for its first frame, should it never come (a window
-// manager that keeps it unmapped, say).
-constexpr qint64 FirstFrameWaitMs = 500;
-}
-
-// The client area paints the window's background and the elements painted with it, and takes
-// the presses no element takes.
-class ClientArea : public QWidget
-{
-public:
-    explicit ClientArea(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-    QColor colour = Qt::black;
-    QPixmap picture;
-    std::function<void()> mouseDown;
-    bool painted = false; // it covers the window: its first paint is the window's first frame
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        painted = true;
-        QPainter painter(this);
-        // Rectangle by rectangle: a tick dirties a few small ones far apart.
-        const QRegion &dirty = event->region();
-        for (const QRect &rect : dirty)
-            paintUnscaled(painter, picture, colour, rect); // the skins cover everything: the colour rarely shows
-        for (QObject *child : children()) {
-            const auto *element = qobject_cast<const Element *>(child);
-            if (element && element->isPaintedByClientArea() && element->isVisible()
-                && dirty.intersects(element->geometry())) {
-                painter.save();
-                painter.translate(element->pos());
-                painter.setFont(element->font()); // as a painter on the element itself would
-                element->paint(painter);
-                painter.restore();
-            }
-        }
-    }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-        if (mouseDown)
-            dispatch(mouseDown);
-    }
-    void mouseDoubleClickEvent(QMouseEvent *event) override { mousePressEvent(event); }
-};
+} // namespace
 
 Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner)
-    : QWidget(nullptr,
-              Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Dialog)),
-      m_client(new ClientArea(this)), m_frame(frame), m_taskBar(taskBar), m_owner(owner)
+    : QWidget(nullptr, Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Dialog)),
+      Container(this), m_border(frame == Frame::Single ? 1 : 0), m_taskBar(taskBar), m_owner(owner)
 {
     setWindowTitle(title);
-    const int border = frame == Frame::Single ? 1 : 0;
-    setFixedSize(clientSize + QSize(2 * border, 2 * border));
-    m_client->setGeometry(QRect(QPoint(border, border), clientSize));
+    setFixedSize(clientSize + QSize(2 * m_border, 2 * m_border));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-QWidget *Window::client() const
+QRect Window::clientRect() const
 {
-    return m_client;
+    return rect().adjusted(m_border, m_border, -m_border, -m_border);
 }
 
 void Window::setBackground(const QColor &colour, const QPixmap &picture)
 {
-    m_client->colour = colour;
-    m_client->picture = picture;
-    m_client->update();
+    m_colour = colour;
+    m_picture = picture;
+    update();
 }
 
-void Window::setMouseDownHandler(std::function<void()> handler)
+void Window::invalidate(const QRect &rect)
 {
-    m_client->mouseDown = std::move(handler);
+    update(rect.translated(m_border, m_border));
+}
+
+Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
+{
+    auto *timer = new Timer(this, intervalMs, std::move(handler));
+    if (!m_exposed) {
+        timer->hold();
+        m_heldTimers.push_back(timer);
+    }
+    return timer;
 }
 
 void Window::ensureLoaded()
@@ -135,8 +99,6 @@ void Window::show()
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
     }
-    if (!m_sinceFirstShow.isValid())
-        m_sinceFirstShow.start();
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (m_taskBar == TaskBar::NoEntry)
@@ -169,7 +131,6 @@ void Window::showModal()
     }
     setEnabled(true); // an outer modal showing may have disabled it while it was hidden
     g_modal.push_back(this);
-    applyPendingMoves(); // the caller's moves show while it waits
     show();
     QEventLoop loop;
     m_modalLoop = &loop;
@@ -282,24 +243,87 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             front->raise();
             front->activateWindow();
         }
+    } else if (type == QEvent::Expose && !m_exposed && windowHandle()->isExposed()) {
+        // The first frame is painted as this expose is handled, before any timer can tick.
+        m_exposed = true;
+        for (Timer *timer : std::exchange(m_heldTimers, {}))
+            timer->release();
     } else if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_drag != Drag::None) {
         followDrag(static_cast<QMouseEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool Window::awaitsFirstFrame() const
+// The frame, the background and the elements, over the dirty region only: a tick dirties a
+// few small rectangles far apart.
+void Window::paintEvent(QPaintEvent *event)
 {
-    return !m_client->painted && isVisible() && m_sinceFirstShow.isValid() && m_sinceFirstShow.elapsed() < FirstFrameWaitMs;
+    QPainter painter(this);
+    if (m_border) {
+        painter.setPen(FrameColour);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    painter.setClipRect(clientRect());
+    painter.translate(m_border, m_border);
+    const QRegion dirty = event->region().translated(-m_border, -m_border) & QRect(QPoint(), clientRect().size());
+    for (const QRect &rect : dirty)
+        paintUnscaled(painter, m_picture, m_colour, rect); // the skins cover everything: the colour rarely shows
+    paintElements(painter, dirty);
 }
 
-void Window::paintEvent(QPaintEvent *)
+// A press of any button goes to the topmost element under the pointer that takes the mouse,
+// or to the bare client area; the frame takes none. The second press of a double-click is the
+// double-click; an element without a double-click handler takes it as an ordinary press, so
+// quick clicks all count.
+void Window::mousePressEvent(QMouseEvent *event)
 {
-    if (m_frame == Frame::None)
+    const QPoint at = event->position().toPoint();
+    if (clientRect().contains(at))
+        press(elementAt(at - clientRect().topLeft()), event->button(), event->type() == QEvent::MouseButtonDblClick);
+}
+
+void Window::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
+}
+
+// A click is a left press and release on the same element, the release inside it.
+void Window::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
         return;
-    QPainter painter(this);
-    painter.setPen(FrameColour);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    Element *element = std::exchange(m_leftPressed, nullptr);
+    if (!element || !element->clickHandler() || !element->isVisible())
+        return;
+    const QPoint at = event->position().toPoint() - clientRect().topLeft() - element->container()->clientOffset();
+    if (element->geometry().contains(at))
+        dispatch(element->clickHandler());
+}
+
+void Window::press(Element *element, Qt::MouseButton button, bool twice)
+{
+    if (button == Qt::LeftButton)
+        m_leftPressed = element;
+    const bool doubleClick = twice && button == Qt::LeftButton && element && element->doubleClickHandler();
+    const std::function<void()> &handler = doubleClick ? element->doubleClickHandler()
+                                           : element   ? element->mouseDownHandler()
+                                                       : m_mouseDown;
+    if (handler)
+        dispatch(handler);
+}
+
+void Window::click(Element *element, bool twice)
+{
+    const QPointF centre = QPointF(clientRect().topLeft() + element->container()->clientOffset()
+                                   + element->geometry().center());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        if (type == QEvent::MouseButtonDblClick && !twice)
+            break;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, centre, mapToGlobal(centre), Qt::LeftButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(this, &event);
+    }
 }
 
 // A close by the window manager's own means: the main window ends the program,

@@ -1,24 +1,24 @@
 #pragma once
-// A top-level window without title bar: a fixed client area with a background
-// colour and picture, an optional one-pixel frame, centred at its first showing.
-#include <QElapsedTimer>
+// A top-level window without title bar: a fixed client area with a background colour and
+// picture and the elements over them, an optional one-pixel frame, centred at its first
+// showing. The window paints its elements and routes the mouse to them itself.
+#include "element.h"
+
+#include <QEventLoop>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
-
-#include <QEventLoop>
 
 #include <functional>
 #include <vector>
 
 class QMouseEvent;
-class QPainter;
 
 namespace toolkit {
 
-class ClientArea;
+class Timer;
 
-class Window : public QWidget
+class Window : public QWidget, public Container
 {
     Q_OBJECT
 public:
@@ -29,14 +29,14 @@ public:
     // window stays above its owner, which it blocks, on every desktop.
     Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner = nullptr);
 
-    // Elements are children of the client area and use its coordinates.
-    QWidget *client() const;
+    // The client area: elements use its coordinates.
+    QRect clientRect() const;
     void setBackground(const QColor &colour, const QPixmap &picture);
 
     // The window's load event runs once, before the window is first shown.
     void setLoadHandler(std::function<void()> handler) { m_load = std::move(handler); }
     // A press of any button on the bare client area.
-    void setMouseDownHandler(std::function<void()> handler);
+    void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
 
     void show();      // runs the load event on first use; centred at the first showing
     void showModal(); // returns once the window is hidden; the other windows take no input meanwhile
@@ -48,14 +48,27 @@ public:
     bool isModalShowing() const { return m_modalLoop != nullptr; }
     // The window whose modal showing began last and still runs; null if none.
     static Window *modal();
-    // Shown, and its first frame not yet painted (for a short while at most): the window's
-    // timers wait meanwhile, as timer messages wait for paint messages on the forms' home platform.
-    bool awaitsFirstFrame() const;
+    // A timer of the window's, enabled; it ticks from the window's first frame on, so that
+    // nothing it does comes before the window is on screen.
+    Timer *addTimer(int intervalMs, std::function<void()> handler);
+    // What assistive tools call the window (its title names it).
+    void setAccessibleRole(QAccessible::Role role) { m_role = role; }
+    QAccessible::Role accessibleRole() const { return m_role; }
+    // A left press and release on ELEMENT (and a second pair, the double-click, with TWICE), as
+    // if from the mouse: the same routing and handlers.
+    void click(Element *element, bool twice = false);
+
+    void invalidate(const QRect &rect) override;
+    Window *window() override { return this; }
+    QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
     void setEndsProgramOnClose(bool ends) { m_endsProgramOnClose = ends; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -65,15 +78,21 @@ private:
     void watchInput();
     bool beginPlatformMove();
     void followDrag(const QMouseEvent *mouse);
+    void press(Element *element, Qt::MouseButton button, bool twice);
 
-    ClientArea *m_client;
-    Frame m_frame;
+    int m_border; // px: the frame's width
+    QColor m_colour = Qt::black;
+    QPixmap m_picture;
     TaskBar m_taskBar;
     bool m_loaded = false;
     bool m_placed = false;
-    QElapsedTimer m_sinceFirstShow;
+    bool m_exposed = false;
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
+    std::function<void()> m_mouseDown;
+    std::vector<Timer *> m_heldTimers; // to start at the first frame
+    QPointer<Element> m_leftPressed; // the element a left press went to, for its click
+    QAccessible::Role m_role = QAccessible::Window;
     QPointer<QEventLoop> m_modalLoop;
     std::vector<QPointer<QWidget>> m_blocked; // the windows its modal showing disabled
     QPointer<Window> m_owner;

@@ -25,7 +25,7 @@ CloseUpWindow::CloseUpWindow(Window *owner)
     : Window(QStringLiteral("Orrery"), ClientSize, Frame::Single, TaskBar::Entry, owner)
 {
     setBackground(Black, pictures::load(pictures::zoom::Background));
-    QWidget *c = client();
+    Window *c = this;
     auto element = [](Picture *picture, const char *name) {
         picture->setObjectName(QLatin1String(name));
         return picture;
@@ -75,7 +75,14 @@ CloseUpWindow::CloseUpWindow(Window *owner)
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
 
-    Timer1 = new toolkit::Timer(this, PlanetTickMs, [this] { Timer1_Timer(); });
+    setAccessibleName(QStringLiteral("Close-up of the fourth planet"));
+    Image1->setAccessible(QAccessible::Button, QStringLiteral("Close"));
+    Image2->setAccessible(QAccessible::Button, QStringLiteral("Minimise"));
+    pl4i->setAccessible(QAccessible::Button, QStringLiteral("Back"));
+    anim->setAccessible(QAccessible::Animation, QStringLiteral("Turning fourth planet"));
+    Picture1->setAccessible(QAccessible::Graphic, QStringLiteral("Surface of the fourth planet"));
+
+    Timer1 = addTimer(PlanetTickMs, [this] { Timer1_Timer(); });
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }
 

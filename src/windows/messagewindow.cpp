@@ -24,7 +24,7 @@ MessageWindow::MessageWindow(Window *owner)
     : Window(QStringLiteral("Orrery"), ClientSize, Frame::None, TaskBar::NoEntry, owner)
 {
     setBackground(Qt::black, pictures::load(pictures::msg::Background));
-    QWidget *c = client();
+    Window *c = this;
     const QFont font = messageFont();
     auto hotspot = [&](const QRect &r, const char *name) {
         auto *element = new Picture(c, r);
@@ -53,7 +53,14 @@ MessageWindow::MessageWindow(Window *owner)
     Image3->setMouseDownHandler([this] { Image3_MouseDown(); });
     setMouseDownHandler([this] { Form_MouseDown(); });
 
-    p = new toolkit::Timer(this, SignTickMs, [this] { p_Timer(); });
+    // The window's title is its caption: the caption strip is decoration to a screen reader.
+    setAccessibleRole(QAccessible::AlertMessage);
+    Image2->setAccessible(QAccessible::Button, QStringLiteral("OK"));
+    Image1->setAccessible(QAccessible::Button, QStringLiteral("Close"));
+    m_txt->setAccessible(QAccessible::StaticText);
+    i->setAccessible(QAccessible::Animation, QStringLiteral("Warning sign"));
+
+    p = addTimer(SignTickMs, [this] { p_Timer(); });
     p->setObjectName(QStringLiteral("p"));
 }
 

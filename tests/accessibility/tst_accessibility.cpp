@@ -1,7 +1,7 @@
 // What assistive tools see of the skinned windows through Qt's accessibility interfaces:
-// English names and roles of every control and readout, the clock as a readable time and
-// date, the current time scale as the checked choice, and actions that work the controls
-// as a click would, except while another window is modal.
+// a tree of English names and roles of every control, readout and body, without decoration,
+// the clock fields with their values, the current time scale as the checked choice, and
+// actions that work the controls as a click would, except while another window is modal.
 #include "accessibility.h"
 #include "closeupwindow.h"
 #include "mainwindow.h"
@@ -21,7 +21,7 @@ namespace {
 
 QAccessibleInterface *accessible(QWidget *window, const QString &element)
 {
-    QObject *object = element.isEmpty() ? static_cast<QObject *>(window) : window->findChild<QWidget *>(element);
+    QObject *object = element.isEmpty() ? static_cast<QObject *>(window) : window->findChild<QObject *>(element);
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
@@ -68,6 +68,22 @@ std::unique_ptr<MainWindow> quietMainWindow()
 
 const QString MessageText = QStringLiteral("Two lines\nof text");
 
+// The tree below IFACE as "Role: name" lines, depth first, children indented.
+void describe(QAccessibleInterface *iface, const QString &indent, QStringList &out)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(child->parent()->object(), iface->object());
+        QCOMPARE(iface->indexOfChild(child), i);
+        out << indent + QString::fromLatin1(QAccessible::staticMetaObject.enumerator(
+                                                  QAccessible::staticMetaObject.indexOfEnumerator("Role"))
+                                                  .valueToKey(child->role()))
+                   + QStringLiteral(": ") + child->text(QAccessible::Name);
+        describe(child, indent + QStringLiteral("  "), out);
+    }
+}
+
 } // namespace
 
 class TestAccessibility : public QObject
@@ -77,11 +93,11 @@ class TestAccessibility : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void elementHasEnglishNameAndRole_data();
-    void elementHasEnglishNameAndRole();
-    void everyHotspotAndLabelIsNamed();
-    void clockReadsAsTimeAndDate_data();
-    void clockReadsAsTimeAndDate();
+    void treeHoldsControlsReadoutsAndBodies_data();
+    void treeHoldsControlsReadoutsAndBodies();
+    void controlsHaveAnActionAndTheirBounds();
+    void clockFieldsReadTheirValues_data();
+    void clockFieldsReadTheirValues();
     void currentTimeScaleIsTheCheckedChoice_data();
     void currentTimeScaleIsTheCheckedChoice();
     void messageButtonsDismissAndBlockTheMainWindow_data();
@@ -107,10 +123,12 @@ private:
 void TestAccessibility::initTestCase()
 {
     dropRaiseWarnings();
+    toolkit::installAccessibility();
     QAccessible::setActive(true);
     m_main = quietMainWindow();
     m_msg = std::make_unique<MessageWindow>();
     m_msg->cpt()->setText(QStringLiteral("TELVARO"));
+    m_msg->setWindowTitle(QStringLiteral("TELVARO"));
     m_msg->txt()->setText(MessageText);
     m_zoom = std::make_unique<CloseUpWindow>();
 }
@@ -122,118 +140,103 @@ void TestAccessibility::cleanupTestCase()
     m_main.reset();
 }
 
-void TestAccessibility::elementHasEnglishNameAndRole_data()
+void TestAccessibility::treeHoldsControlsReadoutsAndBodies_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("element"); // empty: the window itself
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name"); // of the window
     QTest::addColumn<QAccessible::Role>("role");
-    using R = QAccessible::Role;
-    const struct {
-        const char *window, *element, *name;
-        R role;
-    } rows[] = {
-        {"main", "", "Orrery", R::Window},
-        {"main", "seca", "10 seconds per tick", R::RadioButton},
-        {"main", "mina", "10 minutes per tick", R::RadioButton},
-        {"main", "daya", "1 day per tick", R::RadioButton},
-        {"main", "Image1", "Close", R::Button},
-        {"main", "Image2", "Minimise", R::Button},
-        {"main", "Image3", "Show the welcome message", R::Button},
-        {"main", "pl4i", "Close-up of the fourth planet", R::Button},
-        {"main", "hrs", "Hours", R::StaticText},
-        {"main", "min", "Minutes", R::StaticText},
-        {"main", "sec", "Seconds", R::StaticText},
-        {"main", "day", "Day", R::StaticText},
-        {"main", "month", "Month", R::StaticText},
-        {"main", "year", "Year", R::StaticText},
-        {"main", "sun", "Sun", R::Graphic},
-        {"main", "pl3", "Third planet", R::Graphic},
-        {"msg", "", "TELVARO", R::AlertMessage},
-        {"msg", "Image2", "OK", R::Button},
-        {"msg", "Image1", "Close", R::Button},
-        {"msg", "Image3", "TELVARO", R::TitleBar},
-        {"msg", "cpt", "TELVARO", R::StaticText},
-        {"msg", "txt", "Two lines\nof text", R::StaticText},
-        {"msg", "i", "Warning sign", R::Animation},
-        {"zoom", "", "Close-up of the fourth planet", R::Window},
-        {"zoom", "Image1", "Close", R::Button},
-        {"zoom", "Image2", "Minimise", R::Button},
-        {"zoom", "pl4i", "Back", R::Button},
-        {"zoom", "anim", "Turning fourth planet", R::Animation},
-        {"zoom", "Picture1", "Surface of the fourth planet", R::Graphic},
-    };
-    for (const auto &row : rows) {
-        QTest::addRow("%s %s", row.window, *row.element ? row.element : "window")
-            << QString::fromLatin1(row.window) << QString::fromLatin1(row.element) << QString::fromUtf8(row.name)
-            << row.role;
-    }
+    QTest::addColumn<QStringList>("tree");
+    // In stacking order, bottom first; the skin's pictures, the legend's icons, the outlines,
+    // the frame holders and the message's caption strip are decoration and not there.
+    QTest::newRow("main") << "main" << "Orrery" << QAccessible::Window
+                          << QStringList{"RadioButton: 1 day per tick",
+                                         "RadioButton: 10 minutes per tick",
+                                         "RadioButton: 10 seconds per tick",
+                                         "StaticText: Year",
+                                         "StaticText: Month",
+                                         "StaticText: Day",
+                                         "StaticText: Seconds",
+                                         "StaticText: Minutes",
+                                         "StaticText: Hours",
+                                         "Button: Close-up of the fourth planet",
+                                         "Graphic: Fourth planet",
+                                         "Graphic: First planet",
+                                         "Button: Show the welcome message",
+                                         "Button: Minimise",
+                                         "Graphic: Fifth planet",
+                                         "Graphic: Third planet",
+                                         "Graphic: Second planet",
+                                         "Button: Close",
+                                         "Graphic: Sun"};
+    QTest::newRow("message") << "msg" << "TELVARO" << QAccessible::AlertMessage
+                             << QStringList{"Animation: Warning sign", "Button: Close", "Button: OK",
+                                            "StaticText: Two lines\nof text"};
+    QTest::newRow("close-up") << "zoom" << "Close-up of the fourth planet" << QAccessible::Window
+                              << QStringList{"Button: Close", "Button: Minimise", "Button: Back",
+                                             "Animation: Turning fourth planet",
+                                             "Graphic: Surface of the fourth planet"};
 }
 
-void TestAccessibility::elementHasEnglishNameAndRole()
+void TestAccessibility::treeHoldsControlsReadoutsAndBodies()
 {
     QFETCH(QString, window);
-    QFETCH(QString, element);
     QFETCH(QString, name);
     QFETCH(QAccessible::Role, role);
-    QAccessibleInterface *iface = accessible(this->window(window), element);
+    QFETCH(QStringList, tree);
+    QAccessibleInterface *iface = accessible(this->window(window), QString());
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Name), name);
     QCOMPARE(iface->role(), role);
-    // Controls are worked by their action, everything else has none.
-    const bool control = role == QAccessible::Button || role == QAccessible::RadioButton;
-    QCOMPARE(iface->actionInterface() && !iface->actionInterface()->actionNames().isEmpty(), control);
+    QStringList shown;
+    describe(iface, QString(), shown);
+    QCOMPARE(shown, tree);
 }
 
-// A hotspot is a picture element without a picture: invisible, so it must have a name.
-void TestAccessibility::everyHotspotAndLabelIsNamed()
+// Controls are worked by their action, everything else has none; a control's bounds are where
+// its hotspot is on the screen, so that a reader's pointer lands on it.
+void TestAccessibility::controlsHaveAnActionAndTheirBounds()
 {
-    for (const char *which : {"main", "msg", "zoom"}) {
-        QWidget *w = window(QLatin1String(which));
-        QVERIFY(!nameOf(w, QString()).isEmpty());
-        for (auto *picture : w->findChildren<toolkit::Picture *>()) {
-            if (!picture->picture().isNull() || picture->isHidden())
-                continue;
-            QVERIFY2(!nameOf(w, picture->objectName()).isEmpty(), qPrintable(picture->objectName()));
-        }
-        for (auto *label : w->findChildren<toolkit::Label *>()) {
-            QAccessibleInterface *iface = accessible(w, label->objectName());
-            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), qPrintable(label->objectName()));
-            QCOMPARE(iface->text(QAccessible::Value), label->text());
-        }
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    QAccessibleInterface *iface = accessible(m_main.get(), QString());
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        const bool control = child->role() == QAccessible::Button || child->role() == QAccessible::RadioButton;
+        QCOMPARE(child->actionInterface() && !child->actionInterface()->actionNames().isEmpty(), control);
+        const auto *element = qobject_cast<const toolkit::Element *>(child->object());
+        QCOMPARE(child->rect(), QRect(m_main->mapToGlobal(element->pos() + QPoint(1, 1)), element->size()));
+        QCOMPARE(iface->childAt(child->rect().center().x(), child->rect().center().y())->object(),
+                 child->object()); // nothing overlaps in the main window
     }
+    m_main->hide();
 }
 
-void TestAccessibility::clockReadsAsTimeAndDate_data()
+void TestAccessibility::clockFieldsReadTheirValues_data()
 {
     QTest::addColumn<QString>("scale"); // the choice pressed first, or none
     QTest::addColumn<int>("ticks");
-    QTest::addColumn<QString>("reading");
-    QTest::addColumn<QString>("hours"); // as the label shows it
-    QTest::newRow("at start") << QString() << 0 << "Time 0:00:00, day 1, month 1, year 4000" << "0";
-    QTest::newRow("a day") << QString() << 1 << "Time 0:00:00, day 2, month 1, year 4000" << "0";
-    QTest::newRow("30 days") << QString() << 30 << "Time 0:00:00, day 1, month 2, year 4000" << "0";
-    QTest::newRow("10 seconds") << "seca" << 1 << "Time 0:00:10, day 1, month 1, year 4000" << "0";
-    QTest::newRow("70 minutes") << "mina" << 7 << "Time 01:10:00, day 1, month 1, year 4000" << "01";
+    QTest::addColumn<QStringList>("values"); // hours, minutes, seconds, day, month, year
+    QTest::newRow("at start") << QString() << 0 << QStringList{"0", "00", "00", "1", "1", "4000"};
+    QTest::newRow("a day") << QString() << 1 << QStringList{"0", "00", "00", "2", "1", "4000"};
+    QTest::newRow("30 days") << QString() << 30 << QStringList{"0", "00", "00", "1", "2", "4000"};
+    QTest::newRow("10 seconds") << "seca" << 1 << QStringList{"0", "00", "10", "1", "1", "4000"};
+    QTest::newRow("70 minutes") << "mina" << 7 << QStringList{"01", "10", "00", "1", "1", "4000"};
 }
 
-void TestAccessibility::clockReadsAsTimeAndDate()
+void TestAccessibility::clockFieldsReadTheirValues()
 {
     QFETCH(QString, scale);
     QFETCH(int, ticks);
-    QFETCH(QString, reading);
-    QFETCH(QString, hours);
+    QFETCH(QStringList, values);
     const auto main = quietMainWindow();
-    QAccessibleInterface *clock = accessible(main.get(), QString());
-    const QString before = clock->text(QAccessible::Description);
     if (!scale.isEmpty())
         press(main.get(), scale);
     for (int n = 0; n < ticks; ++n)
         main->time_Timer();
-    QCOMPARE(clock->text(QAccessible::Description), reading);
-    if (ticks > 0)
-        QVERIFY(clock->text(QAccessible::Description) != before);
-    QCOMPARE(accessible(main.get(), QStringLiteral("hrs"))->text(QAccessible::Value), hours);
+    QStringList read;
+    for (const char *field : {"hrs", "min", "sec", "day", "month", "year"})
+        read << accessible(main.get(), QLatin1String(field))->text(QAccessible::Value);
+    QCOMPARE(read, values);
 }
 
 void TestAccessibility::currentTimeScaleIsTheCheckedChoice_data()
@@ -318,6 +321,7 @@ void TestAccessibility::fourthPlanetOpensCloseUpAndBackReturns()
 void TestAccessibility::welcomeButtonBringsTheMessageBack()
 {
     const auto main = quietMainWindow();
+    main->show(); // its timers tick from its first frame on
     bool dismissed = false;
     Steps steps;
     steps.then(QStringLiteral("message up"),

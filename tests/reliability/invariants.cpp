@@ -103,7 +103,7 @@ QString MainProbe::scaleFault() const
     if (value < 1 || value > 3)
         return QStringLiteral("time scale %1").arg(value);
     for (int n = 0; n < 3; ++n) {
-        const bool shown = !m_outlines[size_t(n)]->isHidden();
+        const bool shown = m_outlines[size_t(n)]->isVisible();
         if (shown != (n + 1 == value))
             return QStringLiteral("time scale %1 but outline %2 %3")
                 .arg(value)
@@ -162,8 +162,8 @@ QString MainProbe::placementFault() const
             return report("not where the orbit puts it");
         if (std::fabs(placed - body.radius) > OnOrbit + slackX + slackY)
             return report("off its orbit");
-        if (element->x() != std::lround(left) || element->y() != std::lround(top))
-            return report("widget not at the nearest pixel");
+        if (element->pos() != QPoint(int(std::lround(left)), int(std::lround(top))))
+            return report("element not at the nearest pixel");
     }
     return {};
 }

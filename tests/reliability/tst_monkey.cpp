@@ -252,8 +252,8 @@ private:
                                          : qobject_cast<CloseUpWindow *>(target) ? CloseUpSpots
                                                                                    : MainSpots;
         const bool endsProgram = !qobject_cast<MessageWindow *>(target);
-        const QPoint client = target->client()->pos();
-        const QRect clientRect(client, target->client()->size());
+        const QRect clientRect = target->clientRect();
+        const QPoint client = clientRect.topLeft();
         const QRect forbidden = EndingClose.translated(client);
         const QRect windowRect(QPoint(0, 0), target->size());
         do {

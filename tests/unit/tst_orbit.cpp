@@ -21,7 +21,7 @@ struct Placement {
     float top = 0;
 };
 
-// Steps 2 to 5 for one body, as the main window runs them.
+// Where one body stands, placed as the main window places it.
 Placement place(const OrbitBody &body, const SunGeometry &sun = {})
 {
     const orbit::Offset d = orbit::offset(body, orbit::phase(body));

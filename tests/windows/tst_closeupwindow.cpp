@@ -182,7 +182,7 @@ void TestCloseUpWindow::windowSettings()
     QCOMPARE(w.size(), QSize(800, 600));
     QCOMPARE(w.minimumSize(), QSize(800, 600));
     QCOMPARE(w.maximumSize(), QSize(800, 600));
-    QCOMPARE(w.client()->geometry(), QRect(1, 1, 798, 598));
+    QCOMPARE(w.clientRect(), QRect(1, 1, 798, 598));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
@@ -229,10 +229,10 @@ void TestCloseUpWindow::elementRectangles()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    auto *element = w.findChild<QWidget *>(name);
+    auto *element = w.findChild<toolkit::Element *>(name);
     QVERIFY(element);
-    QCOMPARE(element->parentWidget(), w.client());
-    QCOMPARE(element->isHidden(), holder);
+    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
+    QCOMPARE(!element->isVisible(), holder);
     if (holder)
         QCOMPARE(element->size(), rect.size());
     else
@@ -249,8 +249,8 @@ void TestCloseUpWindow::elementsStackInDeclaredOrder()
     CloseUpWindow w;
     const QStringList topmostFirst = {"Picture1", "d4", "d3", "d2", "d1", "i4",   "i3",   "i2",    "i1",
                                       "anim",     "pl4i", "pl1i", "pl5i", "pl3i", "pl2i", "Image2", "Image1"};
-    QStringList stacked; // the client's children run from the bottom of the stack upwards
-    for (QObject *child : w.client()->children()) {
+    QStringList stacked; // the elements run from the bottom of the stack upwards
+    for (QObject *child : w.elements()) {
         if (topmostFirst.contains(child->objectName()))
             stacked.prepend(child->objectName());
     }
@@ -258,8 +258,8 @@ void TestCloseUpWindow::elementsStackInDeclaredOrder()
 
     // Within the panel c(13) lies topmost and c(0) lowest.
     QStringList columns;
-    for (QObject *child : w.findChild<QWidget *>(QStringLiteral("Picture1"))->children())
-        columns.append(child->objectName());
+    for (const toolkit::Element *column : w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"))->elements())
+        columns.append(column->objectName());
     QStringList expected;
     for (int n = 0; n < 14; ++n)
         expected.append(QStringLiteral("c(%1)").arg(n));
@@ -294,9 +294,9 @@ void TestCloseUpWindow::surfaceColumns()
     QVERIFY(panel);
     auto *column = picture(&w, QStringLiteral("c(%1)").arg(index));
     QVERIFY(column);
-    QCOMPARE(column->parentWidget(), panel);
+    QCOMPARE(column->container(), static_cast<toolkit::Container *>(panel));
     QCOMPARE(column->geometry(), QRect(left, 0, 50, 250));
-    QVERIFY(!column->isHidden());
+    QVERIFY(column->isVisible());
     QVERIFY(!column->picture().isNull());
     QCOMPARE(column->picture().cacheKey(), picture(&w, holder)->picture().cacheKey());
 }
@@ -354,8 +354,10 @@ void TestCloseUpWindow::composedSurfaceStrip()
     CloseUpWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *panel = w.findChild<QWidget *>(QStringLiteral("Picture1"));
-    const QImage shown = panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto *panel = w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"));
+    const QImage shown = w.grab(panel->geometry().translated(w.clientRect().topLeft()))
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(698, 250));
     const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
 
@@ -388,7 +390,7 @@ void TestCloseUpWindow::legendMatchesMainWindow()
     CloseUpWindow w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QImage shown = w.client()->grab().toImage();
+    const QImage shown = w.grab(w.clientRect()).toImage();
     QCOMPARE(QColor(shown.pixel(centre)), fill);
 
     // The two pictured bodies show the main window's body pictures.

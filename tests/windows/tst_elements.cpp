@@ -1,8 +1,9 @@
-// Moving elements: a handler's moves take effect once, when it returns, and a moving element
-// leaves the window looking exactly as a full repaint would draw it.
+// Moving, showing, hiding and repainting elements: a change repaints the rectangles it touches
+// and nothing more, and leaves the window looking exactly as a full repaint would draw it.
 #include "offscreen.h"
 #include "toolkit.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -40,6 +41,32 @@ QImage repaintedInFull(QWidget &window)
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// The region of the window's next paint.
+QRegion nextPaint(QWidget &window, const std::function<void()> &change)
+{
+    struct Watch : QObject {
+        QRegion region;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    change();
+    QTest::qWaitFor([&] { return !watch.region.isEmpty(); }, 10000);
+    return watch.region;
+}
+
+qint64 area(const QRegion &region)
+{
+    qint64 sum = 0;
+    for (const QRect &r : region)
+        sum += qint64(r.width()) * r.height();
+    return sum;
+}
+
 } // namespace
 
 class TestElements : public QObject
@@ -47,66 +74,61 @@ class TestElements : public QObject
     Q_OBJECT
 
 private slots:
-    void handlerMovesApplyOnceItReturns();
-    void elementDestroyedWithAMovePendingIsForgotten();
+    void moveKeepsFractionAndRepaintsOnlyWhereItWasAndIs();
+    void destroyedElementLeavesTheWindow();
     void movingElementLeavesNoTrail_data();
     void movingElementLeavesNoTrail();
-    void clientPaintedElementPassesBeneathOthers();
-    void clientPaintedElementShowsAndHides();
-    void swappedPicturesLeaveNoTrace_data();
+    void movingElementPassesBeneathLaterOnes();
+    void elementShowsAndHides();
     void swappedPicturesLeaveNoTrace();
 };
 
-void TestElements::handlerMovesApplyOnceItReturns()
+// A move asks for the rectangles the element left and entered, and nothing else.
+void TestElements::moveKeepsFractionAndRepaintsOnlyWhereItWasAndIs()
 {
     Canvas window;
-    auto *e = new Shape(window.client(), {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
-    window.show(); // a hidden widget's moves are announced only at its showing
+    auto *e = new Shape(&window, {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
+    window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    EventCounter moves(QEvent::Move);
-    QPoint during;
-    dispatch([&] {
-        e->setLeft(40.4f);
-        e->setTop(60.6f);
-        during = e->pos();
+    QCoreApplication::processEvents();
+    const QRect before = e->geometry();
+    const QRegion painted = nextPaint(window, [&] {
+        e->setLeft(13.4f);
+        e->setTop(12.6f);
     });
-    QCOMPARE(during, QPoint(10, 10));
-    QCOMPARE(e->pos(), QPoint(40, 61));
-    QCOMPARE(moves.counts.value(e), 1);
-    QCOMPARE(e->left(), 40.4f);
-    QCOMPARE(e->top(), 60.6f);
+    QCOMPARE(e->pos(), QPoint(13, 13));
+    QCOMPARE(e->left(), 13.4f);
+    QCOMPARE(e->top(), 12.6f);
+    const QRegion moved = QRegion(before) + e->geometry();
+    QVERIFY(painted.contains(before) && painted.contains(e->geometry()));
+    QVERIFY2(area(painted) <= area(moved) * 11 / 10, qPrintable(QString::number(area(painted))));
 }
 
-void TestElements::elementDestroyedWithAMovePendingIsForgotten()
+void TestElements::destroyedElementLeavesTheWindow()
 {
     Canvas window;
-    auto *gone = new Shape(window.client(), {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white);
-    auto *kept = new Shape(window.client(), {10, 40, 20, 20}, Shape::Kind::Circle, Qt::white);
-    gone->setLeft(50);
-    kept->setLeft(70);
+    auto *gone = new Shape(&window, {10, 10, 20, 20}, Shape::Kind::Circle, Qt::white, Qt::red);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(onScreen(window) != window.noise);
     delete gone;
-    applyPendingMoves(); // would touch freed memory if the pending move were kept
-    QCOMPARE(kept->pos(), QPoint(70, 40));
+    QCOMPARE(window.elements().size(), size_t(0));
+    QTRY_COMPARE(onScreen(window), window.noise);
 }
 
 void TestElements::movingElementLeavesNoTrail_data()
 {
-    QTest::addColumn<bool>("byClientArea");
     QTest::addColumn<QPointF>("step"); // px per move
-    QTest::newRow("widget, small steps") << false << QPointF(0.7, 0.4);
-    QTest::newRow("by the client area, small steps") << true << QPointF(0.7, 0.4);
-    QTest::newRow("by the client area, steps larger than itself") << true << QPointF(23, 9);
-    QTest::newRow("by the client area, backwards") << true << QPointF(-1.3, -2.1);
+    QTest::newRow("small steps") << QPointF(0.7, 0.4);
+    QTest::newRow("steps larger than itself") << QPointF(23, 9);
+    QTest::newRow("backwards") << QPointF(-1.3, -2.1);
 }
 
 void TestElements::movingElementLeavesNoTrail()
 {
-    QFETCH(bool, byClientArea);
     QFETCH(QPointF, step);
     Canvas window;
-    auto *body = new Shape(window.client(), {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
-    if (byClientArea)
-        body->setPaintedByClientArea();
+    auto *body = new Shape(&window, {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -117,64 +139,55 @@ void TestElements::movingElementLeavesNoTrail()
             step.setX(-step.x());
         if (at.y() < 0 || at.y() > 130)
             step.setY(-step.y());
-        dispatch([&] {
-            body->setLeft(float(at.x()));
-            body->setTop(float(at.y()));
-        });
+        body->setLeft(float(at.x()));
+        body->setTop(float(at.y()));
         QCoreApplication::processEvents(); // paints what changed, and only that
     }
     QTRY_COMPARE(onScreen(window), repaintedInFull(window));
 }
 
-// An element painted by the client area passes beneath the others: they stay whole on top.
-void TestElements::clientPaintedElementPassesBeneathOthers()
+// An element passes beneath the elements declared after it: they stay whole on top.
+void TestElements::movingElementPassesBeneathLaterOnes()
 {
     Canvas window;
-    auto *body = new Shape(window.client(), {0, 70, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
-    body->setPaintedByClientArea();
-    new Shape(window.client(), {60, 60, 40, 40}, Shape::Kind::RoundedRectangle, Qt::white, Qt::darkBlue);
-    new Label(window.client(), {110, 65, 60, 30}, QStringLiteral("Žluťoučký"), QFont(), Qt::white, Qt::AlignLeft);
+    auto *body = new Shape(&window, {0, 70, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
+    new Shape(&window, {60, 60, 40, 40}, Shape::Kind::RoundedRectangle, Qt::white, Qt::darkBlue);
+    new Label(&window, {110, 65, 60, 30}, QStringLiteral("Žluťoučký"), QFont(), Qt::white, Qt::AlignLeft);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (int x = 0; x < 190; x += 7) {
-        dispatch([&] { body->setLeft(float(x)); });
+        body->setLeft(float(x));
         QCoreApplication::processEvents();
     }
     QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+    QImage expected = window.noise;
+    QPainter(&expected).fillRect(70, 70, 10, 10, Qt::darkBlue); // inside the later shape
+    QCOMPARE(onScreen(window).copy(70, 70, 10, 10), expected.copy(70, 70, 10, 10));
 }
 
-void TestElements::clientPaintedElementShowsAndHides()
+void TestElements::elementShowsAndHides()
 {
     Canvas window;
-    auto *body = new Shape(window.client(), {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
-    body->setPaintedByClientArea();
+    auto *body = new Shape(&window, {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QImage bare = window.noise;
+    QTRY_VERIFY(onScreen(window) != bare);
     const QImage shown = onScreen(window);
-    QVERIFY(shown != bare);
     body->hide();
     QTRY_COMPARE(onScreen(window), bare);
+    body->setLeft(20); // hidden, it moves unseen
     body->show();
-    QTRY_COMPARE(onScreen(window), shown);
+    QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+    QVERIFY(onScreen(window) != shown);
 }
 
 // An animation swaps the picture of an element: opaque frames, a frame with transparent
 // parts and a smaller one must each leave exactly what a full repaint draws.
-void TestElements::swappedPicturesLeaveNoTrace_data()
-{
-    QTest::addColumn<bool>("byClientArea");
-    QTest::newRow("widget") << false;
-    QTest::newRow("by the client area") << true;
-}
-
 void TestElements::swappedPicturesLeaveNoTrace()
 {
-    QFETCH(bool, byClientArea);
     Canvas window;
-    auto *frame = new Picture(window.client(), {40, 30, 70, 100});
-    if (byClientArea)
-        frame->setPaintedByClientArea();
+    auto *frame = new Picture(&window, {40, 30, 70, 100});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -180,7 +180,10 @@ int runChild(int argc, char **argv)
     });
     const QByteArray scenario = argv[2];
     QApplication app(argc, argv);
-    MainWindow window;
+    // The orbit table as only a fault injection may reach it.
+    struct FaultyMainWindow : MainWindow {
+        void zeroFirstPeriod() { orbitTable()[0].period = 0; }
+    } window;
     window.findChild<Timer *>("welcome")->setEnabled(false);
     window.show();
 
@@ -190,7 +193,7 @@ int runChild(int argc, char **argv)
 
     // A second window to be shown modally, with a hotspot that ends the program like a close control.
     toolkit::Window box(QString(), QSize(300, 100), toolkit::Window::Frame::None, toolkit::Window::TaskBar::NoEntry);
-    auto *closeControl = new Picture(box.client(), {280, 0, 20, 18});
+    auto *closeControl = new Picture(&box, {280, 0, 20, 18});
     closeControl->setClickHandler([] { toolkit::endProgram(0); });
     std::unique_ptr<Timer> opener;
     auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
@@ -223,9 +226,9 @@ int runChild(int argc, char **argv)
             say(stdout, "clicked");
         });
     } else if (scenario == "zeroPeriod") {
-        when([&] { return exposed(window); }, [&] { window.orbits()[0].period = 0; });
+        when([&] { return exposed(window); }, [&] { window.zeroFirstPeriod(); });
     } else if (scenario == "zeroPeriodInsideModal") {
-        openModallyFromHandler([&] { window.orbits()[0].period = 0; });
+        openModallyFromHandler([&] { window.zeroFirstPeriod(); });
     } else if (scenario == "throwInsideModal") {
         openModallyFromHandler([&] { new Timer(&box, 20, [] { throw std::runtime_error("thrown by a tick"); }); });
     } else {
@@ -447,7 +450,7 @@ void TestMainWindow::layoutAfterLoad()
     m_window->show();
     Element *e = element(QTest::currentDataTag());
     QVERIFY(e);
-    QCOMPARE(e->parentWidget(), m_window->client());
+    QCOMPARE(e->container(), static_cast<toolkit::Container *>(m_window.get()));
     QCOMPARE(e->geometry(), rect);
     QCOMPARE(e->left(), float(rect.left()));
     QCOMPARE(e->top(), float(rect.top()));
@@ -463,7 +466,7 @@ void TestMainWindow::layoutAfterLoad()
         QVERIFY(qobject_cast<Label *>(e));
     } else {
         QVERIFY(qobject_cast<Shape *>(e));
-        QVERIFY(e->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(e->hitTest(e->rect().center()), nullptr); // the mouse passes through
         QImage image(e->size(), QImage::Format_RGB32);
         const QColor background(0xff, 0x00, 0xff);
         image.fill(background);
@@ -506,7 +509,10 @@ void TestMainWindow::clockLabelsAfterLoad()
 
     QImage image(label->size(), QImage::Format_RGB32);
     image.fill(Qt::black);
-    label->render(&image, QPoint(), QRegion(), QWidget::RenderFlags()); // no window background
+    {
+        QPainter painter(&image);
+        label->paint(painter); // no window background
+    }
     int brightest = 0;
     bool exact = false;
     int inkLeft = image.width();
@@ -537,7 +543,7 @@ void TestMainWindow::windowSettings()
     QCOMPARE(m_window->size(), QSize(800, 600));
     QCOMPARE(m_window->minimumSize(), QSize(800, 600));
     QCOMPARE(m_window->maximumSize(), QSize(800, 600));
-    QCOMPARE(m_window->client()->geometry(), QRect(1, 1, 798, 598));
+    QCOMPARE(m_window->clientRect(), QRect(1, 1, 798, 598));
     QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
@@ -618,10 +624,10 @@ void TestMainWindow::decorativeInputChangesNothing()
         QVERIFY(e);
         point = e->geometry().center();
         // Shapes take no mouse input: the press falls through to the bare client area.
-        const bool transparent = e->testAttribute(Qt::WA_TransparentForMouseEvents);
-        QCOMPARE(m_window->client()->childAt(point), transparent ? nullptr : e);
+        const bool transparent = qobject_cast<const Shape *>(e);
+        QCOMPARE(m_window->elementAt(point), transparent ? nullptr : e);
     } else if (input != Key) {
-        QCOMPARE(m_window->client()->childAt(point), nullptr);
+        QCOMPARE(m_window->elementAt(point), nullptr);
     }
     const WindowState before = state();
 

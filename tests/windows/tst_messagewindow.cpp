@@ -118,7 +118,7 @@ void TestMessageWindow::windowSettings()
     QCOMPARE(w.size(), QSize(300, 100));
     QCOMPARE(w.minimumSize(), QSize(300, 100));
     QCOMPARE(w.maximumSize(), QSize(300, 100));
-    QCOMPARE(w.client()->geometry(), QRect(0, 0, 300, 100));
+    QCOMPARE(w.clientRect(), QRect(0, 0, 300, 100));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(w.windowType(), Qt::Dialog); // to window managers a dialog, without a task-bar entry
@@ -162,8 +162,8 @@ void TestMessageWindow::elementRectangles()
 
     auto *element = w.findChild<toolkit::Element *>(name);
     QVERIFY(element);
-    QCOMPARE(element->parentWidget(), w.client());
-    QCOMPARE(element->isHidden(), holder);
+    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
+    QCOMPARE(!element->isVisible(), holder);
     if (holder)
         QCOMPARE(element->size(), rect.size());
     else
@@ -179,8 +179,8 @@ void TestMessageWindow::elementsStackInDeclaredOrder()
 {
     MessageWindow w;
     const QStringList topmostFirst = {"Image3", "txt", "cpt", "Image2", "Image1", "p4", "p3", "p2", "p1", "i"};
-    QStringList stacked; // the client's children run from the bottom of the stack upwards
-    for (QObject *child : w.client()->children()) {
+    QStringList stacked; // the elements run from the bottom of the stack upwards
+    for (QObject *child : w.elements()) {
         if (topmostFirst.contains(child->objectName()))
             stacked.prepend(child->objectName());
     }

@@ -1,9 +1,10 @@
 // The two steady ticks of the main window, called on a shown window: what they keep
-// consistent, and that the orbit tick allocates nothing.
+// consistent, that the orbit tick allocates nothing and repaints only where the bodies move.
 #include "heapcounter.h"
 #include "mainwindow.h"
 #include "offscreen.h"
 
+#include <QPaintEvent>
 #include <QtTest>
 
 #include <algorithm>
@@ -50,7 +51,7 @@ private slots:
     void orbitTicksKeepTableAndPositions();
     void clockTicksCountDays_data();
     void clockTicksCountDays();
-    void orbitTickAllocatesNothingAndMovesEachBodyOnce();
+    void orbitTickAllocatesNothingAndRepaintsOnlyTheBodies();
 
 private:
     toolkit::Element *body(int i) const { return m_window->findChild<toolkit::Element *>(BodyNames[i]); }
@@ -143,9 +144,10 @@ void TestTicks::clockTicksCountDays()
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
 }
 
-// The orbit tick handler itself allocates nothing; the moves it made are applied once per
-// body when it returns, as the timer's dispatch does.
-void TestTicks::orbitTickAllocatesNothingAndMovesEachBodyOnce()
+// The orbit tick handler's own work allocates nothing (hidden, the window asks Qt for no
+// repaint); shown, a tick repaints the rectangles the bodies left and entered, and about nothing
+// more.
+void TestTicks::orbitTickAllocatesNothingAndRepaintsOnlyTheBodies()
 {
     // The counting itself works: a deliberate allocation is seen.
     static int *volatile kept;
@@ -155,20 +157,50 @@ void TestTicks::orbitTickAllocatesNothingAndMovesEachBodyOnce()
     });
     QCOMPARE(probe.news, 1L);
 
-    EventCounter moves(QEvent::Move);
+    struct Watch : QObject {
+        QRegion painted;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent *>(event)->region();
+            return false;
+        }
+    } watch;
+    m_window->installEventFilter(&watch);
+    const QPoint origin = m_window->clientRect().topLeft();
+    qint64 paintedArea = 0;
+    qint64 movedArea = 0;
     for (int i = 0; i < 50; ++i) {
-        QCoreApplication::processEvents(); // the previous moves painted and flushed
+        QRect before[5];
+        for (int b = 0; b < 5; ++b)
+            before[b] = body(b)->geometry().translated(origin);
+        m_window->Timer1_Timer();
+        QRegion moved; // of the bodies that a rounding did not leave in place
+        for (int b = 0; b < 5; ++b) {
+            const toolkit::Element *e = body(b);
+            QCOMPARE(e->pos(), QPoint(int(std::lround(e->left())), int(std::lround(e->top()))));
+            if (e->geometry().translated(origin) != before[b])
+                moved += QRegion(before[b]) + e->geometry().translated(origin);
+        }
+        if (moved.isEmpty())
+            continue;
+        watch.painted = QRegion();
+        QTRY_VERIFY(!watch.painted.isEmpty());
+        QVERIFY((watch.painted & moved) == moved);
+        for (const QRect &r : watch.painted)
+            paintedArea += qint64(r.width()) * r.height();
+        for (const QRect &r : moved)
+            movedArea += qint64(r.width()) * r.height();
+    }
+    QVERIFY2(paintedArea * 10 <= movedArea * 11, qPrintable(QStringLiteral("%1 px painted for %2 px moved")
+                                                                .arg(paintedArea)
+                                                                .arg(movedArea)));
+
+    m_window->hide();
+    for (int i = 0; i < 50; ++i) {
         const Allocations a = countAllocations([this] { m_window->Timer1_Timer(); });
         QCOMPARE(a.news, 0L);
         QCOMPARE(a.mallocs, 0L);
-        moves.counts.clear();
-        toolkit::applyPendingMoves();
-        for (int b = 0; b < 5; ++b) {
-            const toolkit::Element *e = body(b);
-            QVERIFY2(moves.counts.value(e) <= 1, BodyNames[b]); // a rounding may leave it in place
-            QCOMPARE(e->pos(), QPoint(int(std::lround(e->left())), int(std::lround(e->top()))));
-        }
-        QVERIFY(!moves.counts.isEmpty());
     }
 }
 

@@ -1,10 +1,13 @@
 // The toolkit's timers on a real event loop: enabling, disabling, and ticks that
 // wait in a nested event loop (as a tick that opens a modal window does).
 #include "offscreen.h"
+#include "dispatch.h"
+#include "picture.h"
 #include "timer.h"
 #include "window.h"
 
 #include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QtTest>
 
@@ -56,7 +59,9 @@ private slots:
     void disabledTimerStopsTicking();
     void timersStartedApartWakeTogether();
     void windowTimersWaitForItsFirstFrame();
-    void windowTimersWaitNoLongerThanALimit();
+    void clickIsPressAndReleaseOnTheSameElement_data();
+    void clickIsPressAndReleaseOnTheSameElement();
+    void closeByWindowManagerHidesAndEndsModalShowing();
 };
 
 // If enabling restarted the interval, a timer enabled more often than its interval never ticks.
@@ -92,17 +97,23 @@ void TestToolkit::tickInNestedLoopGetsNoOverlappingTick()
     Witness other;
     int otherTicksInNestedLoop = 0;
 
-    Timer nesting(nullptr, FastMs, [&] {
+    Timer *nesting = nullptr;
+    Timer timer(nullptr, FastMs, [&] {
         ++ticks;
         ++depth;
         deepest = std::max(deepest, depth);
         if (ticks == 1) {
+            // Stopped and started again meanwhile, the timer is a new one to Qt: its own
+            // guard against overlapping ticks no longer holds.
+            nesting->setEnabled(false);
+            nesting->setEnabled(true);
             const int from = other.ticks;
             runNestedLoopUntil([&] { return other.ticks >= from + 20; });
             otherTicksInNestedLoop = other.ticks - from;
         }
         --depth;
     });
+    nesting = &timer;
 
     QTRY_VERIFY_WITH_TIMEOUT(ticks >= 4, Generous);
     QCOMPARE(deepest, 1);
@@ -226,38 +237,95 @@ void TestToolkit::windowTimersWaitForItsFirstFrame()
     const EventCounter paints(QEvent::Paint);
     int ticks = 0;
     bool paintedBeforeFirstTick = false;
-    Timer timer(&window, 1, [&] {
+    window.addTimer(1, [&] {
         if (ticks++ == 0)
-            paintedBeforeFirstTick = paints.counts.value(window.client()) > 0;
+            paintedBeforeFirstTick = paints.counts.value(&window) > 0;
     });
-    window.client()->setUpdatesEnabled(false); // no frame until the test allows one
+    // Before the window shows, the timer comes due many times over, and does not tick.
+    Witness witness;
+    QTRY_VERIFY_WITH_TIMEOUT(witness.ticks >= 5, Generous);
+    QCOMPARE(ticks, 0);
     window.show();
-    QVERIFY(window.awaitsFirstFrame());
-    // Let the timer come due many times over.
-    QElapsedTimer spin;
-    spin.start();
-    while (spin.elapsed() < 50)
-        QCoreApplication::processEvents();
-    if (window.awaitsFirstFrame()) // else the machine was too slow to tell anything
-        QCOMPARE(ticks, 0);
-    window.client()->setUpdatesEnabled(true);
-    QTRY_VERIFY(ticks > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, Generous);
     QVERIFY(paintedBeforeFirstTick);
+    // Once shown, a timer added later ticks at once.
+    int laterTicks = 0;
+    window.addTimer(1, [&] { ++laterTicks; });
+    QTRY_VERIFY_WITH_TIMEOUT(laterTicks > 0, Generous);
 }
 
-// A window that never paints (a window manager that keeps it unmapped, say) holds its timers
-// up for a moment only.
-void TestToolkit::windowTimersWaitNoLongerThanALimit()
+void TestToolkit::clickIsPressAndReleaseOnTheSameElement_data()
 {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("clicks"); // of the element at (10, 10)
+    QTest::newRow("inside") << QPoint(12, 12) << QPoint(25, 25) << Qt::LeftButton << 1;
+    QTest::newRow("released outside it") << QPoint(12, 12) << QPoint(60, 12) << Qt::LeftButton << 0;
+    QTest::newRow("released on another element") << QPoint(12, 12) << QPoint(85, 15) << Qt::LeftButton << 0;
+    QTest::newRow("pressed elsewhere, released on it") << QPoint(60, 12) << QPoint(12, 12) << Qt::LeftButton << 0;
+    QTest::newRow("right button") << QPoint(12, 12) << QPoint(12, 12) << Qt::RightButton << 0;
+}
+
+void TestToolkit::clickIsPressAndReleaseOnTheSameElement()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, clicks);
     toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
                            toolkit::Window::TaskBar::Entry);
-    window.client()->setUpdatesEnabled(false);
-    const EventCounter paints(QEvent::Paint);
-    int ticks = 0;
-    Timer timer(&window, 1, [&] { ++ticks; });
+    int clicked = 0;
+    int otherClicked = 0;
+    auto *element = new toolkit::Picture(&window, {10, 10, 20, 20});
+    element->setClickHandler([&] { ++clicked; });
+    auto *other = new toolkit::Picture(&window, {80, 10, 20, 20});
+    other->setClickHandler([&] { ++otherClicked; });
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(ticks > 0, 10000);
-    QVERIFY(paints.counts.value(window.client()) == 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mousePress(window.windowHandle(), button, {}, press);
+    QTest::mouseMove(window.windowHandle(), release);
+    QTest::mouseRelease(window.windowHandle(), button, {}, release);
+    QCOMPARE(clicked, clicks);
+    QCOMPARE(otherClicked, 0);
+}
+
+// A close by the window manager dismisses a window as its own controls would: hidden, its
+// modal showing over, the windows it blocked usable again, and the program goes on.
+void TestToolkit::closeByWindowManagerHidesAndEndsModalShowing()
+{
+    toolkit::Window owner(QStringLiteral("owner"), QSize(120, 80), toolkit::Window::Frame::None,
+                          toolkit::Window::TaskBar::Entry);
+    toolkit::Window dialog(QStringLiteral("dialog"), QSize(60, 40), toolkit::Window::Frame::None,
+                           toolkit::Window::TaskBar::NoEntry, &owner);
+    owner.show();
+    bool returned = false;
+    bool blocked = false;
+    bool forced = false;
+    QTimer::singleShot(0, &owner, [&] {
+        // The test's own steps run inside the modal showing, which they end.
+        QTimer poll;
+        QElapsedTimer sinceClose;
+        connect(&poll, &QTimer::timeout, &dialog, [&] {
+            if (!sinceClose.isValid() && dialog.isModalShowing() && dialog.isVisible()) {
+                blocked = !owner.isEnabled();
+                dialog.close();
+                sinceClose.start();
+            } else if (sinceClose.isValid() && sinceClose.elapsed() > Generous) {
+                forced = true; // the close left the showing running: end it, and fail below
+                dialog.hide();
+            }
+        });
+        poll.start(1);
+        dialog.showModal();
+        returned = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(returned, 2 * Generous);
+    QVERIFY(blocked);
+    QVERIFY2(!forced, "the close did not end the modal showing");
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(owner.isEnabled() && owner.isVisible());
+    QVERIFY(!toolkit::isEnding());
 }
 
 #include "tst_toolkit.moc"

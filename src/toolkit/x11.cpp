@@ -1,4 +1,4 @@
-#include "x11hints.h"
+#include "x11.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -19,7 +19,7 @@ namespace {
 
 xcb_connection_t *connection()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
@@ -144,6 +144,12 @@ std::optional<QPoint> position(QWidget *window)
         return std::nullopt;
     const qreal ratio = window->devicePixelRatioF();
     return QPoint(int(std::lround(reply->dst_x / ratio)), int(std::lround(reply->dst_y / ratio)));
+}
+
+bool connectionLost()
+{
+    xcb_connection_t *c = connection();
+    return c && xcb_connection_has_error(c);
 }
 
 } // namespace toolkit::x11

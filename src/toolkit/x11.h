@@ -1,6 +1,7 @@
 #pragma once
-// What the toolkit asks of an X11 server and window manager that Qt has no word for.
-// Every function does nothing, or answers "no", on any other platform.
+// What the toolkit asks of an X11 server and window manager that Qt has no word for: every
+// xcb call of the program is here. Every function does nothing, or answers "no", on any
+// other platform.
 #include <QPoint>
 #include <Qt>
 
@@ -25,5 +26,8 @@ void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button);
 // Where the window really stands, as the X server has it: a window manager may have kept it
 // from where it was asked to go (at a screen edge, say) without telling the toolkit.
 std::optional<QPoint> position(QWidget *window);
+
+// The connection to the X server is broken (the server went away).
+bool connectionLost();
 
 } // namespace toolkit::x11
