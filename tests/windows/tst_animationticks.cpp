@@ -1,6 +1,7 @@
-// The animation ticks of the message and close-up windows point their picture element at an
-// already decoded picture: no decoding, no copy, no allocation per tick. Every operator new
-// and every malloc, calloc and realloc of the test's own thread is counted while a tick runs.
+// The animation ticks of the message and close-up windows: the frames they show in turn, and
+// that each points its picture element at an already decoded picture: no decoding, no copy, no
+// allocation per tick. Every operator new and every malloc, calloc and realloc of the test's
+// own thread is counted while a tick runs.
 #include "closeupwindow.h"
 #include "heapcounter.h"
 #include "messagewindow.h"
@@ -52,6 +53,8 @@ class TestAnimationTicks : public QObject
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
     void countingSeesAllocations();
+    void frameCycle_data();
+    void frameCycle();
     void ticks_data();
     void ticks();
 };
@@ -69,6 +72,51 @@ void TestAnimationTicks::countingSeesAllocations()
     QString text;
     const Allocations strings = countTicks([&] { text = QString::number(123456789); }, false);
     QVERIFY(strings.mallocs >= CountedTicks);
+}
+
+void TestAnimationTicks::frameCycle_data()
+{
+    QTest::addColumn<bool>("closeUp"); // else the message window
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("shows"); // which of the four holders (p1 to p4, i1 to i4); 0 is no picture
+
+    const struct {
+        const char *name;
+        int ticks, frame, shows;
+    } rows[] = {{"before the first tick", 0, 0, 0}, {"1", 1, 1, 1}, {"2", 2, 2, 2}, {"3", 3, 3, 3},
+                {"4 wraps to 0 showing the fourth", 4, 0, 4}, {"5 starts again at the first", 5, 1, 1},
+                {"8", 8, 0, 4}, {"9", 9, 1, 1},
+                {"1027: the 8-bit counter never runs past 4", 1027, 3, 3}};
+    for (bool closeUp : {false, true}) {
+        for (const auto &row : rows)
+            QTest::addRow("%s, %s", closeUp ? "close-up" : "message", row.name)
+                << closeUp << row.ticks << row.frame << row.shows;
+    }
+}
+
+void TestAnimationTicks::frameCycle()
+{
+    QFETCH(bool, closeUp);
+    QFETCH(int, ticks);
+    QFETCH(int, frame);
+    QFETCH(int, shows);
+
+    MessageWindow msg;
+    CloseUpWindow zoom;
+    const toolkit::Window &window = closeUp ? static_cast<toolkit::Window &>(zoom) : msg;
+    toolkit::Picture *shown = picture(&window, QLatin1String(closeUp ? "anim" : "i"));
+    for (int n = 0; n < ticks; ++n)
+        closeUp ? zoom.Timer1_Timer() : msg.p_Timer();
+
+    QCOMPARE(int(closeUp ? zoom.frame() : msg.frame()), frame);
+    if (shows == 0) {
+        QVERIFY(shown->picture().isNull());
+        return;
+    }
+    // The very picture object of the holder, shared rather than copied.
+    const QString holder = QLatin1String(closeUp ? "i" : "p") + QString::number(shows);
+    QCOMPARE(shown->picture().cacheKey(), picture(&window, holder)->picture().cacheKey());
 }
 
 void TestAnimationTicks::ticks_data()

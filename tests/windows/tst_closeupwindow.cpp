@@ -166,8 +166,6 @@ private slots:
     void composedSurfaceStrip();
     void legendMatchesMainWindow_data();
     void legendMatchesMainWindow();
-    void planetCycle_data();
-    void planetCycle();
     void decorationTakesNoAction_data();
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
@@ -398,44 +396,6 @@ void TestCloseUpWindow::legendMatchesMainWindow()
     const QImage planet4 = pictures::load(pictures::main::Planet4).toImage();
     QCOMPARE(picture(&w, "pl1i")->picture().toImage(), planet1);
     QCOMPARE(picture(&w, "pl4i")->picture().toImage(), planet4);
-}
-
-void TestCloseUpWindow::planetCycle_data()
-{
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("frame");
-    QTest::addColumn<int>("shows"); // which of i1 to i4; 0 is no picture
-
-    QTest::newRow("before the first tick") << 0 << 0 << 0;
-    QTest::newRow("1") << 1 << 1 << 1;
-    QTest::newRow("2") << 2 << 2 << 2;
-    QTest::newRow("3") << 3 << 3 << 3;
-    QTest::newRow("4 wraps to 0 showing i4") << 4 << 0 << 4;
-    QTest::newRow("5 starts again at i1") << 5 << 1 << 1;
-    QTest::newRow("8") << 8 << 0 << 4;
-    QTest::newRow("9") << 9 << 1 << 1;
-    QTest::newRow("1027") << 1027 << 3 << 3; // the 8-bit counter never runs past 4
-}
-
-void TestCloseUpWindow::planetCycle()
-{
-    QFETCH(int, ticks);
-    QFETCH(int, frame);
-    QFETCH(int, shows);
-
-    CloseUpWindow w;
-    planetTimer(&w)->setEnabled(false);
-    toolkit::Picture *anim = picture(&w, "anim");
-    for (int n = 0; n < ticks; ++n)
-        w.Timer1_Timer();
-
-    QCOMPARE(int(w.frame()), frame);
-    if (shows == 0) {
-        QVERIFY(anim->picture().isNull());
-        return;
-    }
-    // The very picture object of the holder, shared rather than copied.
-    QCOMPARE(anim->picture().cacheKey(), picture(&w, QStringLiteral("i%1").arg(shows))->picture().cacheKey());
 }
 
 void TestCloseUpWindow::decorationTakesNoAction_data()

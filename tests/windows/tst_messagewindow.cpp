@@ -97,8 +97,6 @@ private slots:
     void elementsStackInDeclaredOrder();
     void labelsDrawInTheirBoxes_data();
     void labelsDrawInTheirBoxes();
-    void signCycle_data();
-    void signCycle();
     void firstVisibleChangeIsFrame2();
     void signTicksWhileHidden();
     void pressRouting_data();
@@ -247,46 +245,6 @@ void TestMessageWindow::labelsDrawInTheirBoxes()
         QVERIFY2(std::abs(drawn.center().x() - centreX) <= 2, qPrintable(QString::number(drawn.center().x())));
     if (leftX >= 0)
         QVERIFY2(drawn.left() >= leftX && drawn.left() <= leftX + 2, qPrintable(QString::number(drawn.left())));
-}
-
-void TestMessageWindow::signCycle_data()
-{
-    QTest::addColumn<int>("ticks");
-    QTest::addColumn<int>("frame");
-    QTest::addColumn<int>("shows"); // which of p1 to p4; 0 is no picture
-
-    QTest::newRow("before the first tick") << 0 << 0 << 0;
-    QTest::newRow("1") << 1 << 1 << 1;
-    QTest::newRow("2") << 2 << 2 << 2;
-    QTest::newRow("3") << 3 << 3 << 3;
-    QTest::newRow("4 wraps to 0 showing p4") << 4 << 0 << 4;
-    QTest::newRow("5 starts again at p1") << 5 << 1 << 1;
-    QTest::newRow("6") << 6 << 2 << 2;
-    QTest::newRow("8") << 8 << 0 << 4;
-    QTest::newRow("9") << 9 << 1 << 1;
-    QTest::newRow("1025") << 1025 << 1 << 1; // the 8-bit counter never runs past 4
-}
-
-void TestMessageWindow::signCycle()
-{
-    QFETCH(int, ticks);
-    QFETCH(int, frame);
-    QFETCH(int, shows);
-
-    MessageWindow w;
-    signTimer(&w)->setEnabled(false);
-    toolkit::Picture *sign = picture(&w, "i");
-    for (int n = 0; n < ticks; ++n)
-        w.p_Timer();
-
-    QCOMPARE(int(w.frame()), frame);
-    if (shows == 0) {
-        QVERIFY(sign->picture().isNull());
-        return;
-    }
-    const QByteArray holder = "p" + QByteArray::number(shows);
-    // The very picture object of the holder, shared rather than copied.
-    QCOMPARE(sign->picture().cacheKey(), picture(&w, holder.constData())->picture().cacheKey());
 }
 
 // Frame 1 is the background's own sign area, so the first tick changes nothing visible.
