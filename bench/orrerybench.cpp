@@ -1,19 +1,27 @@
-// The figures behind `make bench`, for the program and for the baseline (bench/baseline), each
-// printed as "figure|program|baseline|unit|note" lines for bench/run.sh to tabulate:
-//   launches PROGRAM BASELINE PAIRS  (xcb, in tools/with-x.sh) runs the two binaries in turn,
-//       PAIRS times each: time to the first painted frame, CPU in steady running with the
-//       message window up, peak resident memory, orbit ticks per second and the largest gap;
-//   paint     (xcb) both main windows in this process, only their orbit timers running: the
-//       pixels repainted per orbit tick against the moved sprites' old and new rectangles;
+// The figures behind `make bench`, for the program and its two floors: the widget baseline
+// (bench/baseline, a bare QWidget program) and the widgetless floor (bench/widgetless, Qt's
+// GUI layer alone). Each figure is printed as one line for bench/run.sh to tabulate:
+//   figure|program|widget baseline|widgetless floor|unit|program / floor|target|mark
+// The modes:
+//   launches PROGRAM BASELINE FLOOR ROUNDS  (xcb, in tools/with-x.sh) runs the three binaries
+//       in turn, ROUNDS times each: time to the first painted frame, CPU in steady running with
+//       the message window up, peak resident memory, orbit ticks per second and the largest gap;
+//   paint     (xcb) the three main windows in this process, only the benchmark ticking their
+//       orbits: the pixels repainted per orbit tick against the moved bodies' old and new
+//       rectangles;
 //   handlers  (offscreen) the cost of the tick handlers and the scale switch, and what they
 //       allocate.
+// Targets are judged on the medians.
+#include "accessibility.h"
 #include "baselinewindow.h"
 #include "heapcounter.h"
 #include "mainwindow.h"
 #include "pictures.h"
 #include "screenimage.h"
+#include "widgetlesswindow.h"
 #include "xdriver.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +34,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -42,20 +52,36 @@ constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
 
 // ---- Figures ------------------------------------------------------------------------------
 
+enum Run { Program, Baseline, Floor };
+constexpr std::array<const char *, 3> RunNames = {"program", "widget baseline", "widgetless floor"};
+
+// What the program's median must meet.
+struct Target {
+    enum class Kind { None, TimesFloor, PlusBaseline, Equals, AtMost } kind = Kind::None;
+    double value = 0;
+};
+Target timesFloor(double factor) { return {Target::Kind::TimesFloor, factor}; }
+Target plusBaseline(double margin) { return {Target::Kind::PlusBaseline, margin}; }
+Target equals(double value) { return {Target::Kind::Equals, value}; }
+Target atMost(double value) { return {Target::Kind::AtMost, value}; }
+
 struct Figure {
-    std::vector<double> program, baseline;
+    std::array<std::vector<double>, 3> values;
     QString unit;
+    Target target;
 };
 std::map<QString, Figure> g_figures;
 std::vector<QString> g_order;
 
-void record(const QString &name, bool ofProgram, double value, const QString &unit)
+void record(const QString &name, Run run, double value, const QString &unit, Target target = {})
 {
     if (!g_figures.count(name))
         g_order.push_back(name);
     Figure &f = g_figures[name];
     f.unit = unit;
-    (ofProgram ? f.program : f.baseline).push_back(value);
+    if (target.kind != Target::Kind::None)
+        f.target = target;
+    f.values[run].push_back(value);
 }
 
 double median(std::vector<double> values)
@@ -65,13 +91,65 @@ double median(std::vector<double> values)
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+int digitsFor(double value)
+{
+    return std::abs(value) < 10 ? 2 : 1;
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'f', digitsFor(value));
+}
+
 QString describe(const std::vector<double> &values)
 {
     if (values.empty())
         return QStringLiteral("-");
+    const double m = median(values);
+    if (values.size() == 1)
+        return number(m);
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    const int digits = median(values) < 10 ? 2 : 1;
-    return QStringLiteral("%1 (%2..%3)").arg(median(values), 0, 'f', digits).arg(*lo, 0, 'f', digits).arg(*hi, 0, 'f', digits);
+    const int digits = digitsFor(m);
+    return QStringLiteral("%1 (%2..%3)").arg(m, 0, 'f', digits).arg(*lo, 0, 'f', digits).arg(*hi, 0, 'f', digits);
+}
+
+// The target as text, and whether the program's median meets it ("pass", "FAIL", or "-"
+// when there is no target or a figure it needs is missing).
+std::pair<QString, QString> judge(const Figure &f)
+{
+    const Target &t = f.target;
+    if (t.kind == Target::Kind::None)
+        return {QStringLiteral("-"), QStringLiteral("-")};
+    const bool has[3] = {!f.values[Program].empty(), !f.values[Baseline].empty(), !f.values[Floor].empty()};
+    const double program = median(f.values[Program]);
+    QString text;
+    bool known = has[Program];
+    bool ok = false;
+    switch (t.kind) {
+    case Target::Kind::TimesFloor:
+        text = QStringLiteral("<= %1x floor").arg(t.value, 0, 'f', 2);
+        known = known && has[Floor];
+        ok = program <= t.value * median(f.values[Floor]);
+        break;
+    case Target::Kind::PlusBaseline: {
+        const double limit = median(f.values[Baseline]) + t.value;
+        text = QStringLiteral("<= baseline + %1 = %2").arg(t.value).arg(number(limit));
+        known = known && has[Baseline];
+        ok = program <= limit;
+        break;
+    }
+    case Target::Kind::Equals:
+        text = QString::number(t.value, 'f', 1);
+        ok = std::abs(program - t.value) < 0.05; // the same to one decimal
+        break;
+    case Target::Kind::AtMost:
+        text = t.value == 0 ? QStringLiteral("0") : QStringLiteral("<= %1").arg(t.value);
+        ok = program <= t.value;
+        break;
+    case Target::Kind::None:
+        break;
+    }
+    return {text, !known ? QStringLiteral("-") : ok ? QStringLiteral("pass") : QStringLiteral("FAIL")};
 }
 
 void printFigures()
@@ -79,10 +157,12 @@ void printFigures()
     for (const QString &name : g_order) {
         const Figure &f = g_figures[name];
         QString ratio = QStringLiteral("-");
-        if (!f.program.empty() && !f.baseline.empty() && median(f.baseline) != 0)
-            ratio = QString::number(median(f.program) / median(f.baseline), 'f', 2);
-        std::printf("%s|%s|%s|%s|%s\n", qPrintable(name), qPrintable(describe(f.program)),
-                    qPrintable(describe(f.baseline)), qPrintable(f.unit), qPrintable(ratio));
+        if (!f.values[Program].empty() && !f.values[Floor].empty() && median(f.values[Floor]) != 0)
+            ratio = QString::number(median(f.values[Program]) / median(f.values[Floor]), 'f', 2);
+        const auto [target, mark] = judge(f);
+        std::printf("%s|%s|%s|%s|%s|%s|%s|%s\n", qPrintable(name), qPrintable(describe(f.values[Program])),
+                    qPrintable(describe(f.values[Baseline])), qPrintable(describe(f.values[Floor])),
+                    qPrintable(f.unit), qPrintable(ratio), qPrintable(target), qPrintable(mark));
     }
     std::fflush(stdout);
 }
@@ -121,7 +201,7 @@ double peakResidentMiB(qint64 pid)
     return 0;
 }
 
-// Where the main window of either program shows its first frame: its client area, centred.
+// Where a main window shows its first frame: its client area, centred.
 struct FirstFrame {
     QImage reference; // what the client area shows
     QRect area;       // the part of the screen grabbed: the centred window with a margin
@@ -137,8 +217,8 @@ struct FirstFrame {
         expected = QPoint(8 + frame, 8 + frame);
     }
     // Three pixels of slack for where exactly "centred" lands; the message window covers some.
-    // A small patch away from the message is looked at first: grabbing the whole window at
-    // every poll loads the X server, and with it the program being timed.
+    // A small patch away from the message and the bodies is looked at first: grabbing the
+    // whole window at every poll loads the X server, and with it the program being timed.
     bool shown() const
     {
         constexpr int Slack = 3;
@@ -150,10 +230,10 @@ struct FirstFrame {
     static constexpr QRect Patch{48, 160, 64, 64}; // of the client area
 };
 
-// One run of a program: the first frame, then a steady stretch with its message window up.
-bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int steadySeconds)
+// One run of a binary: the first frame, then a steady stretch with its message window up.
+bool launch(const QString &binary, Run run, const FirstFrame &first, int steadySeconds)
 {
-    const char *who = isProgram ? "program" : "baseline";
+    const char *who = RunNames[run];
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orrery.ticks.debug=true"));
@@ -167,9 +247,10 @@ bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int 
         std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
         return false;
     }
-    record(QStringLiteral("time to first frame"), isProgram, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"));
+    record(QStringLiteral("time to first painted frame"), run, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"),
+           plusBaseline(15));
 
-    // Settle, then a steady stretch: CPU, and the orbit ticks the program reports.
+    // Settle, then a steady stretch: CPU, and the orbit ticks the binary reports.
     QThread::msleep(2000);
     process.readAllStandardError();
     const double cpuBefore = cpuSeconds(process.processId());
@@ -182,9 +263,10 @@ bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int 
     }
     const double cpu = cpuSeconds(process.processId()) - cpuBefore;
     const double minutes = steady.nsecsElapsed() / 60e9;
-    record(QStringLiteral("CPU in steady running, message up"), isProgram, cpu / minutes, QStringLiteral("s/min"));
-    record(QStringLiteral("peak resident memory"), isProgram, peakResidentMiB(process.processId()),
-           QStringLiteral("MiB"));
+    record(QStringLiteral("CPU in steady running, message up"), run, cpu / minutes, QStringLiteral("s/min"),
+           timesFloor(1.15));
+    record(QStringLiteral("peak resident memory"), run, peakResidentMiB(process.processId()), QStringLiteral("MiB"),
+           plusBaseline(6));
 
     std::vector<qint64> ns;
     for (const QByteArray &line : log.split('\n')) {
@@ -199,9 +281,9 @@ bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int 
     double maxGap = 0;
     for (size_t i = 1; i < ns.size(); ++i)
         maxGap = std::max(maxGap, (ns[i] - ns[i - 1]) / 1e6);
-    record(QStringLiteral("orbit ticks per second (nominal 20)"), isProgram,
-           (ns.size() - 1) / ((ns.back() - ns.front()) / 1e9), QStringLiteral("1/s"));
-    record(QStringLiteral("largest gap between orbit ticks"), isProgram, maxGap, QStringLiteral("ms"));
+    record(QStringLiteral("orbit ticks per second"), run, (ns.size() - 1) / ((ns.back() - ns.front()) / 1e9),
+           QStringLiteral("1/s"), equals(20));
+    record(QStringLiteral("largest gap between orbit ticks"), run, maxGap, QStringLiteral("ms"), atMost(80));
 
     process.kill();
     process.waitForFinished(LimitMs);
@@ -213,23 +295,29 @@ bool launch(const QString &binary, bool isProgram, const FirstFrame &first, int 
     return true;
 }
 
-int benchLaunches(const QString &program, const QString &baseline, int pairs)
+int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
 {
     const int steadySeconds = qEnvironmentVariableIsSet("BENCH_STEADY_SECONDS")
                                   ? qEnvironmentVariableIntValue("BENCH_STEADY_SECONDS")
                                   : 60;
-    const FirstFrame programFrame(
-        pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32), 1);
+    // The program and the widgetless floor show the same skin inside the same frame.
+    const FirstFrame skinFrame(
+        QImage(QString::fromLatin1(pictures::main::Skin)).convertToFormat(QImage::Format_RGB32), 1);
     QImage fill(MainSize, QImage::Format_RGB32);
     fill.fill(baseline::Fill);
-    const FirstFrame baselineFrame(fill, 0);
-    if (programFrame.shown() || baselineFrame.shown()) {
+    const FirstFrame fillFrame(fill, 0);
+    if (skinFrame.shown() || fillFrame.shown()) {
         std::fprintf(stderr, "orrery-bench: the screen already shows a main window\n");
         return 1;
     }
-    for (int pair = 0; pair < pairs; ++pair) {
-        if (!launch(program, true, programFrame, steadySeconds) || !launch(baseline, false, baselineFrame, steadySeconds))
-            return 1;
+    const std::array<const FirstFrame *, 3> frames = {&skinFrame, &fillFrame, &skinFrame};
+    for (int round = 0; round < rounds; ++round) {
+        // Each round starts with the next binary, so that none always follows the same one.
+        for (int i = 0; i < 3; ++i) {
+            const auto run = Run((round + i) % 3);
+            if (!launch(binaries[run], run, *frames[run], steadySeconds))
+                return 1;
+        }
     }
     printFigures();
     return 0;
@@ -245,14 +333,18 @@ double area(const QRegion &region)
     return sum;
 }
 
-// Watches one top-level window: the paint regions of it and its children between two orbit
-// ticks, summed and as one region, and the moved sprites' old and new rectangles.
-class RepaintWatch : public QObject
+// The paint regions a window receives between two orbit ticks, summed and as one region,
+// and the old and new rectangles of what the tick moved; all in window coordinates.
+class RepaintWatch
 {
 public:
-    RepaintWatch(QWidget *window, std::vector<QWidget *> sprites) : m_window(window), m_sprites(std::move(sprites))
+    // bodies: where the moving things stand now; a tick moved those whose rectangle changed.
+    explicit RepaintWatch(std::function<std::vector<QRect>()> bodies) : m_bodies(std::move(bodies)) {}
+
+    void painted(const QRegion &region)
     {
-        qApp->installEventFilter(this);
+        m_paintSum += area(region);
+        m_paintUnion += region;
     }
     void tickStarts()
     {
@@ -265,51 +357,41 @@ public:
         m_paintSum = 0;
         m_paintUnion = QRegion();
         m_movedRegion = QRegion();
-        m_before.clear();
-        for (QWidget *s : m_sprites)
-            m_before.push_back(s->geometry());
+        m_before = m_bodies();
     }
     void tickEnds()
     {
-        for (size_t i = 0; i < m_sprites.size(); ++i) {
-            if (m_sprites[i]->geometry() != m_before[i])
-                m_movedRegion += QRegion(m_before[i]) + QRegion(m_sprites[i]->geometry());
+        const std::vector<QRect> after = m_bodies();
+        if (after.size() != m_before.size())
+            qFatal("orrery-bench: the window's elements changed in number during an orbit tick");
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != m_before[i])
+                m_movedRegion += QRegion(m_before[i]) + QRegion(after[i]);
         }
     }
     size_t ticks() const { return m_sum.size(); }
-    void report(bool isProgram) const
+    bool report(Run run) const
     {
-        const auto perTick = [&](const char *name, const std::vector<double> &values) {
-            record(QLatin1String(name), isProgram, median(values), QStringLiteral("px"));
-        };
-        perTick("pixels repainted per orbit tick (sum of paint regions)", m_sum);
-        perTick("pixels repainted per orbit tick (distinct)", m_union);
-        perTick("moved sprites' old and new rectangles", m_moved);
+        if (median(m_moved) == 0) {
+            std::fprintf(stderr, "orrery-bench: nothing of the %s's window moved in its orbit ticks\n", RunNames[run]);
+            return false;
+        }
+        record(QStringLiteral("pixels repainted per orbit tick (sum of paint regions)"), run, median(m_sum),
+               QStringLiteral("px"));
+        record(QStringLiteral("pixels repainted per orbit tick (distinct)"), run, median(m_union), QStringLiteral("px"));
+        record(QStringLiteral("moved bodies' old and new rectangles (union)"), run, median(m_moved),
+               QStringLiteral("px"));
         std::vector<double> ratio;
         for (size_t i = 0; i < m_sum.size(); ++i) {
             if (m_moved[i] > 0)
                 ratio.push_back(m_sum[i] / m_moved[i]);
         }
-        record(QStringLiteral("repainted sum / moved rectangles"), isProgram, median(ratio), QStringLiteral("x"));
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget->window() == m_window) {
-                const QRegion region = static_cast<QPaintEvent *>(event)->region();
-                m_paintSum += area(region);
-                m_paintUnion += region.translated(widget->mapTo(m_window, QPoint()));
-            }
-        }
-        return false;
+        record(QStringLiteral("repainted sum / moved rectangles"), run, median(ratio), QStringLiteral("x"), atMost(1.1));
+        return true;
     }
 
 private:
-    QWidget *m_window;
-    std::vector<QWidget *> m_sprites;
+    std::function<std::vector<QRect>()> m_bodies;
     std::vector<QRect> m_before;
     bool m_started = false;
     double m_paintSum = 0;
@@ -318,15 +400,63 @@ private:
     std::vector<double> m_sum, m_union, m_moved;
 };
 
-bool exposed(QWidget &window)
+// Feeds a watch with the paint events of a top-level widget and of every widget inside it,
+// however the window divides its painting among them.
+class WidgetPaints : public QObject
 {
-    return xdriver::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, LimitMs);
+public:
+    WidgetPaints(QWidget *window, RepaintWatch &watch) : m_window(window), m_watch(watch)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget->window() == m_window)
+                m_watch.painted(static_cast<QPaintEvent *>(event)->region().translated(widget->mapTo(m_window, QPoint())));
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    RepaintWatch &m_watch;
+};
+
+void collectBounds(QAccessibleInterface *parent, std::vector<QRect> &rects)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (QAccessibleInterface *child = parent->child(i)) {
+            rects.push_back(child->rect());
+            collectBounds(child, rects);
+        }
+    }
+}
+
+// The bounds of everything inside a widget window that accessibility exposes, in window
+// coordinates: the elements, whether widgets or drawn by their window.
+std::vector<QRect> elementBounds(QWidget &window)
+{
+    std::vector<QRect> rects;
+    if (QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&window))
+        collectBounds(root, rects);
+    const QPoint origin = window.mapToGlobal(QPoint());
+    for (QRect &r : rects)
+        r.translate(-origin);
+    return rects;
 }
 
 // Runs the window's orbit tick from a timer of this process, so the watch sees each tick's
-// start and end; the window's own timers are stopped.
-void watchTicks(QWidget &window, RepaintWatch &watch, const std::function<void()> &tick)
+// start and end. The window is shown, its own timers stopped.
+void watchTicks(QWindow *window, RepaintWatch &watch, const std::function<void()> &tick)
 {
+    if (!window || !xdriver::waitFor([&] { return window->isExposed(); }, LimitMs))
+        qFatal("orrery-bench: the window was never exposed");
+    QThread::msleep(200);
+    QCoreApplication::processEvents();
     QEventLoop loop;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -337,39 +467,84 @@ void watchTicks(QWidget &window, RepaintWatch &watch, const std::function<void()
         if (watch.ticks() >= PaintTicks)
             loop.quit();
     });
-    window.show();
-    if (!exposed(window))
-        qFatal("orrery-bench: the window was never exposed");
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
     timer.start(50);
     loop.exec();
-    window.hide();
 }
+
+// The program's own timers stop, so that only the benchmark's calls tick; once before the
+// window shows and again after, in case the window starts them at its first showing.
+void stopTimers(MainWindow &window)
+{
+    for (toolkit::Timer *timer : window.findChildren<toolkit::Timer *>())
+        timer->setEnabled(false);
+}
+
+void showProgram(MainWindow &window)
+{
+    stopTimers(window);
+    window.show(); // the toolkit's show, which loads the window
+    xdriver::waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, LimitMs);
+    QCoreApplication::processEvents();
+    stopTimers(window);
+}
+
+// The widgetless floor, its paints reported to a watch (QRasterWindow paints without an event
+// that filters could see).
+class WatchedFloor : public widgetless::MainWindow
+{
+public:
+    RepaintWatch *watch = nullptr;
+
+    std::vector<QRect> bodies() const
+    {
+        std::vector<QRect> rects;
+        for (int i = 0; i < BodyCount; ++i)
+            rects.push_back(body(i));
+        return rects;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (watch)
+            watch->painted(event->region());
+        widgetless::MainWindow::paintEvent(event);
+    }
+};
 
 int benchPaint()
 {
     {
         MainWindow window;
-        for (const char *name : {"welcome", "time", "Timer1"})
-            window.findChild<toolkit::Timer *>(QLatin1String(name))->setEnabled(false);
-        std::vector<QWidget *> bodies;
-        for (const char *name : {"pl1", "pl2", "pl3", "pl4", "pl5"})
-            bodies.push_back(window.findChild<QWidget *>(QLatin1String(name)));
-        RepaintWatch watch(&window, bodies);
-        window.show(); // the toolkit's show, which loads the window
-        watchTicks(window, watch, [&] { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
-        watch.report(true);
+        RepaintWatch watch([&] { return elementBounds(window); });
+        WidgetPaints paints(&window, watch);
+        showProgram(window);
+        watchTicks(window.windowHandle(), watch, [&] { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
+        window.hide();
+        if (!watch.report(Program))
+            return 1;
     }
     {
         baseline::MainWindow window;
         window.stopTimers();
-        std::vector<QWidget *> bodies;
-        for (QWidget *w : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            bodies.push_back(w);
-        RepaintWatch watch(&window, bodies);
-        watchTicks(window, watch, [&] { window.orbitTick(); });
-        watch.report(false);
+        RepaintWatch watch([&] { return elementBounds(window); });
+        WidgetPaints paints(&window, watch);
+        window.show();
+        watchTicks(window.windowHandle(), watch, [&] { window.orbitTick(); });
+        window.hide();
+        if (!watch.report(Baseline))
+            return 1;
+    }
+    {
+        WatchedFloor window;
+        window.stopTimers();
+        RepaintWatch watch([&] { return window.bodies(); });
+        window.watch = &watch;
+        window.show();
+        watchTicks(&window, watch, [&] { window.orbitTick(); });
+        window.hide();
+        if (!watch.report(Floor))
+            return 1;
     }
     printFigures();
     return 0;
@@ -378,16 +553,18 @@ int benchPaint()
 // ---- Handlers -----------------------------------------------------------------------------
 
 // Calls the handler Iterations times and records the median cost of a call and the heap
-// allocations per call. The window repaints between calls, outside the measurement.
+// allocations per call. Between calls, outside the measurement, settle() lets the window
+// repaint.
 template <class Handler>
-void measure(const QString &figure, bool isProgram, Handler &&handler)
+void measure(const QString &figure, Run run, const std::function<void()> &settle, Handler &&handler,
+             Target allocationTarget = {})
 {
     std::vector<double> micros;
     micros.reserve(Iterations);
     std::uint64_t mallocs = 0;
     QElapsedTimer clock;
     for (int i = 0; i < Iterations; ++i) {
-        QCoreApplication::processEvents();
+        settle();
         qint64 ns = 0;
         const heapcounter::Allocations used = heapcounter::during([&] {
             clock.start();
@@ -397,32 +574,50 @@ void measure(const QString &figure, bool isProgram, Handler &&handler)
         mallocs += std::uint64_t(used.mallocs);
         micros.push_back(ns / 1e3);
     }
-    record(figure, isProgram, median(micros), QStringLiteral("us"));
-    record(QStringLiteral("  its heap allocations (") + figure + QLatin1Char(')'), isProgram,
-           double(mallocs) / Iterations, QStringLiteral("/call"));
+    record(figure, run, median(micros), QStringLiteral("us"));
+    record(QStringLiteral("  its heap allocations (") + figure + QLatin1Char(')'), run, double(mallocs) / Iterations,
+           QStringLiteral("/call"), allocationTarget);
 }
 
 int benchHandlers()
 {
+    const QString orbit = QStringLiteral("orbit tick with its five moves");
+    const QString clock = QStringLiteral("clock tick (days)");
+    const std::function<void()> events = [] { QCoreApplication::processEvents(); };
+
     MainWindow window;
-    for (const char *timer : {"welcome", "Timer1", "time"})
-        window.findChild<toolkit::Timer *>(QLatin1String(timer))->setEnabled(false); // only the calls below run
-    window.show();
-    QCoreApplication::processEvents();
-    measure(QStringLiteral("orbit tick handler alone"), true, [&](int) { window.Timer1_Timer(); });
-    measure(QStringLiteral("orbit tick with its five moves"), true,
-            [&](int) { toolkit::dispatch([&] { window.Timer1_Timer(); }); });
-    measure(QStringLiteral("clock tick handler (Days)"), true, [&](int) { toolkit::dispatch([&] { window.time_Timer(); }); });
-    measure(QStringLiteral("scale switch (seca / daya)"), true, [&](int i) {
+    showProgram(window);
+    // The handler on its own, then as its timer runs it: the target holds the whole tick, the
+    // moves included, to allocating nothing, wherever the toolkit makes them.
+    measure(QStringLiteral("orbit tick handler alone"), Program, events, [&](int) { window.Timer1_Timer(); });
+    measure(orbit, Program, events, [&](int) { toolkit::dispatch([&] { window.Timer1_Timer(); }); }, atMost(0));
+    measure(clock, Program, events, [&](int) { toolkit::dispatch([&] { window.time_Timer(); }); });
+    measure(QStringLiteral("scale switch (seca / daya)"), Program, events, [&](int i) {
         toolkit::dispatch([&] { i % 2 ? window.daya_Click() : window.seca_Click(); });
     });
+    window.hide();
 
-    baseline::MainWindow floor;
+    baseline::MainWindow widgets;
+    widgets.stopTimers();
+    widgets.show();
+    QCoreApplication::processEvents();
+    measure(orbit, Baseline, events, [&](int) { widgets.orbitTick(); });
+    measure(clock, Baseline, events, [&](int) { widgets.clockTick(); });
+    widgets.hide();
+
+    widgetless::MainWindow floor;
     floor.stopTimers();
     floor.show();
     QCoreApplication::processEvents();
-    measure(QStringLiteral("orbit tick with its five moves"), false, [&](int) { floor.orbitTick(); });
-    measure(QStringLiteral("clock tick handler (Days)"), false, [&](int) { floor.clockTick(); });
+    // The window paints at the platform's next update request, which processEvents() need not
+    // see yet: the paint is asked for now, so that no call finds an earlier call's region.
+    const std::function<void()> paintFloor = [&] {
+        QEvent update(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(&floor, &update);
+        QCoreApplication::processEvents();
+    };
+    measure(orbit, Floor, paintFloor, [&](int) { floor.orbitTick(); });
+    measure(clock, Floor, paintFloor, [&](int) { floor.clockTick(); });
     printFigures();
     return 0;
 }
@@ -432,14 +627,15 @@ int benchHandlers()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    toolkit::installAccessibility(); // the program's elements report their bounds through it
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
-    if (mode == QLatin1String("launches") && args.size() == 5)
-        return benchLaunches(args.at(2), args.at(3), args.at(4).toInt());
+    if (mode == QLatin1String("launches") && args.size() == 6)
+        return benchLaunches({args.at(2), args.at(3), args.at(4)}, args.at(5).toInt());
     if (mode == QLatin1String("paint"))
         return benchPaint();
     if (mode == QLatin1String("handlers"))
         return benchHandlers();
-    std::fprintf(stderr, "usage: orrery-bench launches PROGRAM BASELINE PAIRS | paint | handlers\n");
+    std::fprintf(stderr, "usage: orrery-bench launches PROGRAM BASELINE FLOOR ROUNDS | paint | handlers\n");
     return 2;
 }

@@ -1,8 +1,11 @@
 #!/bin/bash
-# run.sh BUILD_DIR: the figures of `make bench` for the program built in BUILD_DIR, beside the
-# baseline (bench/baseline). The launches alternate program and baseline in one private X
-# server (tools/with-x.sh); the repaints run there too; the handler costs offscreen.
-# BENCH_PAIRS (default 5) and BENCH_STEADY_SECONDS (default 60) shorten a trial run.
+# run.sh BUILD_DIR: the figures of `make bench` for the program built in BUILD_DIR, beside its
+# two floors: the widget baseline (bench/baseline, a bare Qt Widgets program) and the
+# widgetless floor (bench/widgetless, Qt's GUI layer alone). The launches take turns, program,
+# baseline and floor, in one private X server (tools/with-x.sh); the repaints run there too;
+# the handler costs offscreen. Each target is printed beside its figure, judged on the medians.
+# BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name) and BENCH_STEADY_SECONDS (default 60)
+# shorten a trial run.
 set -euo pipefail
 
 [[ $# -eq 1 ]] || { echo "usage: bench/run.sh BUILD_DIR" >&2; exit 2; }
@@ -12,10 +15,12 @@ build=$(cd "$1" && pwd)
 bench=$build/bench/orrery-bench
 program=$build/src/app/orrery
 baseline=$build/bench/orrery-baseline
-for file in "$bench" "$program" "$baseline"; do
+floor=$build/bench/orrery-widgetless
+for file in "$bench" "$program" "$baseline" "$floor"; do
     [[ -x $file ]] || { echo "run.sh: $file is missing; build first (make build BUILD=$1)" >&2; exit 1; }
 done
-pairs=${BENCH_PAIRS:-5}
+rounds=${BENCH_ROUNDS:-${BENCH_PAIRS:-5}}
+steady=${BENCH_STEADY_SECONDS:-60}
 
 results=$(mktemp)
 log=$(mktemp)
@@ -31,14 +36,22 @@ step() {
         exit 1
     fi
 }
-echo "run.sh: $pairs pairs of launches of ${BENCH_STEADY_SECONDS:-60} s steady running each; this takes a while" >&2
-step "the launches" "$root/tools/with-x.sh" "$bench" launches "$program" "$baseline" "$pairs"
+echo "run.sh: $rounds rounds of three launches of $steady s steady running each; this takes a while" >&2
+step "the launches" "$root/tools/with-x.sh" "$bench" launches "$program" "$baseline" "$floor" "$rounds"
 step "the repaints" "$root/tools/with-x.sh" "$bench" paint
 step "the handlers" env QT_QPA_PLATFORM=offscreen "$bench" handlers
 
-echo "command: $command"
+echo "command: BENCH_ROUNDS=$rounds BENCH_STEADY_SECONDS=$steady $command"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '  %-58s %-24s %-24s %-6s %s\n' "figure" "program: median (range)" "baseline" "unit" "ratio"
-while IFS='|' read -r figure prog base unit ratio; do
-    printf '  %-58s %-24s %-24s %-6s %s\n' "$figure" "$prog" "$base" "$unit" "$ratio"
+echo "medians (and ranges) of $rounds launches each; targets judged on the medians"
+[[ $rounds -ge 5 ]] || echo "note: fewer than 5 rounds, a trial run only"
+format='  %-56s %-24s %-24s %-24s %-6s %-8s %-28s %s\n'
+# shellcheck disable=SC2059
+printf "$format" "figure" "program" "widget baseline" "widgetless floor" "unit" "/floor" "target" "mark"
+failed=0
+while IFS='|' read -r figure prog base flr unit ratio target mark; do
+    # shellcheck disable=SC2059
+    printf "$format" "$figure" "$prog" "$base" "$flr" "$unit" "$ratio" "$target" "$mark"
+    [[ $mark != FAIL ]] || failed=$((failed + 1))
 done <"$results"
+echo "targets missed: $failed"

@@ -1,27 +1,14 @@
 #include "baselinewindow.h"
+#include "ticklog.h"
 
-#include <QLoggingCategory>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <chrono>
 #include <cmath>
 
 namespace baseline {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcTicks, "orrery.ticks", QtWarningMsg)
-
-// The same tick report as the program's timers, for the benchmark to read.
-void logTick(const char *timer)
-{
-    if (lcTicks().isDebugEnabled()) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
-        qCDebug(lcTicks, "%s %lld", timer, static_cast<long long>(ns.count()));
-    }
-}
 
 constexpr QPointF Centre(298, 305);
 constexpr std::array<double, 5> Radii = {40, 60, 90, 130, 180};
@@ -65,7 +52,7 @@ MessageWindow::MessageWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::
 
 void MessageWindow::tick()
 {
-    logTick("p");
+    ticklog::tick("p");
     m_frame = (m_frame + 1) % 4;
     update(0, 0, 70, 100);
 }
@@ -93,7 +80,7 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
 
 void MainWindow::orbitTick()
 {
-    logTick("Timer1");
+    ticklog::tick("Timer1");
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         m_counters[i] = std::fmod(m_counters[i] + 1, Periods[i]);
         const double angle = 2 * M_PI * m_counters[i] / Periods[i] - M_PI / 2;
@@ -110,7 +97,7 @@ void MainWindow::stopTimers()
 
 void MainWindow::clockTick()
 {
-    logTick("time");
+    ticklog::tick("time");
     ++m_day;
     for (const QRect &box : ClockBoxes)
         update(box);

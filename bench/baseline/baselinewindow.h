@@ -1,6 +1,6 @@
 #pragma once
-// The floor for the benchmark: the least a Qt Widgets program can do for the same work as
-// Orrery. A frameless 800 x 600 window whose five small children move every 50 ms, six
+// The widget baseline of the benchmark: the least a Qt Widgets program can do for the same
+// work as Orrery. A frameless 800 x 600 window whose five small children move every 50 ms, six
 // small regions repainted every 250 ms, and a frameless 300 x 100 window above it whose
 // 70 x 100 corner is repainted every 100 ms. Nothing is decoded, nothing else is drawn.
 #include <QTimer>

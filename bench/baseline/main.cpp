@@ -1,4 +1,4 @@
-// orrery-baseline: the benchmark's floor (see baselinewindow.h). Runs until killed.
+// orrery-baseline: the benchmark's widget baseline (see baselinewindow.h). Runs until killed.
 #include "baselinewindow.h"
 
 #include <QApplication>

@@ -1,0 +1,135 @@
+#include "widgetlesswindow.h"
+#include "pictures.h"
+#include "ticklog.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace widgetless {
+
+namespace {
+
+constexpr QSize MainSize(800, 600);
+constexpr int Frame = 1; // px, around the client area
+constexpr QRect Client(Frame, Frame, 798, 598);
+constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
+constexpr QSize BodySize(12, 12);
+// In client coordinates, as bench/baseline has them in its own.
+constexpr QPointF Centre(298, 305);
+constexpr std::array<double, MainWindow::BodyCount> Radii = {40, 60, 90, 130, 180};
+constexpr std::array<double, MainWindow::BodyCount> Periods = {200, 400, 600, 800, 1000};
+constexpr std::array<QRect, 6> ClockBoxes = {{
+    {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
+    {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
+}};
+
+void startPrecise(QTimer &timer, int ms)
+{
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(ms);
+}
+
+void makeFixed(QWindow &window, QSize size)
+{
+    window.resize(size);
+    window.setMinimumSize(size);
+    window.setMaximumSize(size);
+}
+
+QRect bodyAt(QPointF centre)
+{
+    return {QPoint(int(std::lround(centre.x())) - 6 + Frame, int(std::lround(centre.y())) - 6 + Frame), BodySize};
+}
+
+} // namespace
+
+MessageWindow::MessageWindow()
+{
+    setFlags(Qt::Tool | Qt::FramelessWindowHint);
+    makeFixed(*this, QSize(300, 100));
+    connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    startPrecise(m_timer, 100);
+}
+
+void MessageWindow::tick()
+{
+    ticklog::tick("p");
+    m_frame = (m_frame + 1) % 4;
+    update(QRect(0, 0, 70, 100));
+}
+
+void MessageWindow::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), Fill);
+    p.fillRect(QRect(10 + m_frame * 5, 20, 50 - m_frame * 10, 60) & event->rect(), Qt::yellow);
+}
+
+MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin))
+{
+    setFlags(Qt::Window | Qt::FramelessWindowHint);
+    makeFixed(*this, MainSize);
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        m_bodies[i] = bodyAt(Centre - QPointF(0, Radii[i]));
+    connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
+    connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
+    startPrecise(m_orbit, 50);
+    startPrecise(m_clock, 250);
+}
+
+void MainWindow::orbitTick()
+{
+    ticklog::tick("Timer1");
+    for (size_t i = 0; i < m_bodies.size(); ++i) {
+        m_counters[i] = std::fmod(m_counters[i] + 1, Periods[i]);
+        const double angle = 2 * M_PI * m_counters[i] / Periods[i] - M_PI / 2;
+        const QRect moved = bodyAt(Centre + Radii[i] * QPointF(std::cos(angle), std::sin(angle)));
+        if (moved != m_bodies[i]) {
+            update(m_bodies[i]);
+            update(moved);
+            m_bodies[i] = moved;
+        }
+    }
+}
+
+void MainWindow::clockTick()
+{
+    ticklog::tick("time");
+    ++m_day;
+    for (const QRect &box : ClockBoxes)
+        update(box.translated(Frame, Frame));
+}
+
+void MainWindow::stopTimers()
+{
+    m_orbit.stop();
+    m_clock.stop();
+}
+
+void MainWindow::paintEvent(QPaintEvent *event)
+{
+    const QRegion &dirty = event->region();
+    QPainter p(this);
+    p.setClipRegion(dirty); // the bodies' round edges and the frame stay inside it too
+    // Rectangle by rectangle: a tick dirties a few small ones far apart.
+    for (const QRect &rect : dirty) {
+        const QRect inside = rect & Client;
+        if (!inside.isEmpty())
+            p.drawPixmap(inside, m_skin, inside.translated(-Frame, -Frame));
+    }
+    if (!Client.contains(dirty.boundingRect())) {
+        p.setPen(FrameColour);
+        p.drawRect(QRect(QPoint(), MainSize).adjusted(0, 0, -1, -1));
+    }
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::gray);
+    p.setPen(Qt::black);
+    for (const QRect &body : m_bodies) {
+        if (dirty.intersects(body))
+            p.drawEllipse(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+}
+
+} // namespace widgetless
