@@ -49,9 +49,14 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
     update();
 }
 
+// An unexposed window (hidden, minimised) has nothing on screen to mend: it paints afresh
+// when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    update(rect.translated(m_border, m_border));
+    if (windowHandle() && windowHandle()->isExposed())
+        update(rect.translated(m_border, m_border));
+    else
+        m_stale = true;
 }
 
 Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
@@ -243,11 +248,21 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             front->raise();
             front->activateWindow();
         }
-    } else if (type == QEvent::Expose && !m_exposed && windowHandle()->isExposed()) {
+    } else if (type == QEvent::Expose) {
         // The first frame is painted as this expose is handled, before any timer can tick.
-        m_exposed = true;
-        for (Timer *timer : std::exchange(m_heldTimers, {}))
-            timer->release();
+        if (windowHandle()->isExposed()) {
+            if (std::exchange(m_stale, false))
+                update();
+            if (!m_exposed) {
+                m_exposed = true;
+                for (Timer *timer : std::exchange(m_heldTimers, {}))
+                    timer->release();
+            }
+        }
+        // A window leaves the screen unexposed (hidden, or minimised where the platform says so).
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        Timer::setWatched(std::any_of(windows.begin(), windows.end(),
+                                      [](const QWindow *w) { return w->isVisible() && w->isExposed(); }));
     } else if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_drag != Drag::None) {
         followDrag(static_cast<QMouseEvent *>(event));
     }

@@ -87,6 +87,7 @@ private:
     bool m_loaded = false;
     bool m_placed = false;
     bool m_exposed = false;
+    bool m_stale = false; // changed while unexposed
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;

@@ -278,11 +278,13 @@ void TestMessageWindow::signTicksWhileHidden()
     for (const char *name : {"p1", "p2", "p3", "p4"})
         frames.insert(picture(&w, name)->picture().cacheKey());
     toolkit::Picture *sign = picture(&w, "i");
+    // Nobody sees it: its ticks come in batches, a second's worth at a time, and the frames
+    // still move on.
     QSet<qint64> seen;
     QTRY_VERIFY_WITH_TIMEOUT((!sign->picture().isNull() && (seen.insert(sign->picture().cacheKey()), true)
-                              && seen.size() >= 4),
+                              && seen.size() >= 2),
                              20000);
-    QCOMPARE(seen, frames);
+    QVERIFY(frames.contains(seen));
     QVERIFY(w.frame() < 4);
 }
 
