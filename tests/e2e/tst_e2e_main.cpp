@@ -6,6 +6,9 @@
 #include "screenimage.h"
 #include "xdriver.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -344,7 +347,26 @@ void MainWindowE2E::withoutDisplayReportsOneLine()
     QVERIFY2(err.count('\n') == 1 && err.endsWith('\n') && err.trimmed().size() > 0, err.constData());
 }
 
-// The timers run on while the window is iconified; restored, it shows the time reached.
+// How often the program has gone to sleep and woken (voluntary context switches of all its
+// threads) since it started.
+qint64 wakeups(qint64 pid)
+{
+    qint64 sum = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile status(tasks.filePath(task + QStringLiteral("/status")));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(24).trimmed().toLongLong();
+        }
+    }
+    return sum;
+}
+
+// The timers run on while the window is iconified, without waking the program more than about
+// once a second; restored, it shows the time reached.
 void MainWindowE2E::minimiseKeepsTheClockRunning()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
@@ -358,6 +380,15 @@ void MainWindowE2E::minimiseKeepsTheClockRunning()
                  ProgramDriver::WaitTimeoutMs),
              "the window was not iconified");
     QCOMPARE(m_program->process().state(), QProcess::Running);
+    // A moment to settle after the iconifying, then a few seconds of nothing on screen.
+    QElapsedTimer clock;
+    clock.start();
+    xdriver::waitFor([&] { return clock.elapsed() > 1000; }, ProgramDriver::WaitTimeoutMs);
+    const qint64 before = wakeups(m_program->pid());
+    clock.restart();
+    xdriver::waitFor([&] { return clock.elapsed() > 4000; }, ProgramDriver::WaitTimeoutMs);
+    const qint64 woken = wakeups(m_program->pid()) - before;
+    QVERIFY2(woken <= 12, qPrintable(QStringLiteral("%1 wakeups in %2 ms minimised").arg(woken).arg(clock.elapsed())));
 
     QVERIFY(xdriver::activate(main.id));
     QVERIFY2(xdriver::waitFor([&] { return xdriver::windowInfo(main.id).viewable; }, ProgramDriver::WaitTimeoutMs),
