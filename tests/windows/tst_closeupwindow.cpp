@@ -3,14 +3,13 @@
 // Run with the first argument below, the executable plays a whole program that is ended
 // from inside the close-up window's modal show, and reports what ran on stdout.
 #include "closeupwindow.h"
-#include "mainwindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "pictures.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -42,13 +41,6 @@ void doubleClick(QWidget *window, QPoint client)
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
 }
 
-bool isCentred(const QWidget *window)
-{
-    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
-    const QPointF windowCentre = QRectF(window->geometry()).center();
-    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
-}
-
 toolkit::Picture *picture(const QWidget *window, const QString &name)
 {
     return window->findChild<toolkit::Picture *>(name);
@@ -78,13 +70,6 @@ const QPoint ZoomPl4i(642, 573);
 const QPoint ZoomClose(789, 9);
 const QPoint ZoomMinimise(772, 12);
 const QPoint MainTenSeconds(760, 285);
-
-// A main window whose welcome timer never ticks, so that only the test opens windows.
-class QuietMainWindow : public MainWindow
-{
-public:
-    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
-};
 
 void say(const char *line)
 {

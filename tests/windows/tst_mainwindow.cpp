@@ -1,7 +1,8 @@
 // The main window as a real window on the offscreen platform: its layout, real mouse
 // clicks routed by Qt to the element under the pointer, its real timers, and the ways
 // the program ends (run in a child process of this same executable).
-#include "mainwindow.h"
+#include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -181,10 +182,9 @@ int runChild(int argc, char **argv)
     const QByteArray scenario = argv[2];
     QApplication app(argc, argv);
     // The orbit table as only a fault injection may reach it.
-    struct FaultyMainWindow : MainWindow {
+    struct FaultyMainWindow : QuietMainWindow {
         void zeroFirstPeriod() { orbitTable()[0].period = 0; }
     } window;
-    window.findChild<Timer *>("welcome")->setEnabled(false);
     window.show();
 
     const bool failing = scenario.startsWith("zeroPeriod") || scenario == "throwInsideModal";
@@ -283,7 +283,6 @@ private:
     Timer *timer(const char *name) const { return m_window->findChild<Timer *>(QLatin1String(name)); }
     WindowState state() const;
     void compareStates(const WindowState &actual, const WindowState &expected);
-    void verifyCentred();
     void setTopRow(const QString &hrs, const QString &min, const QString &sec);
 
     std::unique_ptr<MainWindow> m_window;
@@ -291,9 +290,8 @@ private:
 
 void TestMainWindow::init()
 {
-    m_window = std::make_unique<MainWindow>();
     // The welcome message would wait in a modal loop; its own tests drive it.
-    timer("welcome")->setEnabled(false);
+    m_window = std::make_unique<QuietMainWindow>();
 }
 
 void TestMainWindow::cleanup()
@@ -360,25 +358,6 @@ void TestMainWindow::compareStates(const WindowState &actual, const WindowState 
     QCOMPARE(actual.visible, expected.visible);
     QCOMPARE(actual.shownWindows, expected.shownWindows);
     QCOMPARE(actual.welcomeEnabled, expected.welcomeEnabled);
-}
-
-// Equal gaps on either side, up to the odd pixel.
-void TestMainWindow::verifyCentred()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = m_window->frameGeometry();
-    const int left = frame.left() - screen.left();
-    const int right = screen.right() - frame.right();
-    const int top = frame.top() - screen.top();
-    const int bottom = screen.bottom() - frame.bottom();
-    QVERIFY2(std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1,
-             qPrintable(QStringLiteral("gaps left %1, right %2, top %3, bottom %4 on a %5x%6 screen")
-                            .arg(left)
-                            .arg(right)
-                            .arg(top)
-                            .arg(bottom)
-                            .arg(screen.width())
-                            .arg(screen.height())));
 }
 
 void TestMainWindow::setTopRow(const QString &hrs, const QString &min, const QString &sec)
@@ -548,7 +527,12 @@ void TestMainWindow::windowSettings()
     QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
     QCOMPARE(m_window->windowState(), Qt::WindowNoState);
-    verifyCentred();
+    QVERIFY2(isCentred(m_window.get()),
+             qPrintable(QStringLiteral("at %1,%2 on a %3x%4 screen")
+                            .arg(m_window->frameGeometry().x())
+                            .arg(m_window->frameGeometry().y())
+                            .arg(QGuiApplication::primaryScreen()->geometry().width())
+                            .arg(QGuiApplication::primaryScreen()->geometry().height())));
 
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
     const OrbitTable initial = orbit::initialTable();

@@ -1,14 +1,13 @@
 // The message window: its layout, the warning sign's cycle, where presses land, and
 // mymsg's modal show, driven with real mouse events on the offscreen platform.
-#include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "pictures.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
@@ -21,7 +20,6 @@
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
-
 
 // A click at a point of the window, through the platform, so the window finds the element.
 void click(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -53,13 +51,6 @@ QImage backgroundArea(const QRect &area)
     return pictures::load(pictures::msg::Background).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
 }
 
-bool isCentred(const QWidget *window)
-{
-    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
-    const QPointF windowCentre = QRectF(window->geometry()).center();
-    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
-}
-
 toolkit::Picture *picture(const QWidget *window, const char *name)
 {
     return window->findChild<toolkit::Picture *>(QLatin1String(name));
@@ -75,13 +66,6 @@ const QPoint CloseCross(292, 8);
 const QPoint TitleStrip(150, 10);
 const QPoint DragBy(-40, -30);
 const QPoint TenSeconds(761, 286); // the main window's "10sec" hotspot, in window coordinates (1 px frame)
-
-// A main window whose welcome timer never ticks, so that only the test calls mymsg.
-class QuietMainWindow : public MainWindow
-{
-public:
-    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
-};
 
 } // namespace
 
