@@ -155,7 +155,6 @@ private slots:
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
     void minimisedWindowStaysModal();
-    void modalShowBlocksMainWindowButNotItsTimers();
     void closeControlEndsProgramFromModalShow();
 };
 
@@ -541,38 +540,6 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     QVERIFY(modalWhileMinimised);
     QCOMPARE(scaleAfterClick, TimeScale::Days);
     QVERIFY(!zoom->isVisible());
-
-    click(&main, MainTenSeconds);
-    QCOMPARE(main.timeScale(), TimeScale::Seconds);
-}
-
-void TestCloseUpWindow::modalShowBlocksMainWindowButNotItsTimers()
-{
-    QuietMainWindow main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
-    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl4"));
-
-    CloseUpWindow *zoom = nullptr;
-    QString dayAtShow;
-    QPointF bodyAtShow;
-    TimeScale scaleAfterClick = TimeScale::Seconds;
-    Steps steps;
-    steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
-               [&] {
-                   dayAtShow = day->text();
-                   bodyAtShow = {body->left(), body->top()};
-                   click(&main, MainTenSeconds);
-                   scaleAfterClick = main.timeScale();
-               })
-        .then("the clock and the orbits run on behind the close-up",
-              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
-              [&] { doubleClick(zoom, ZoomPl4i); });
-    steps.start();
-    main.pl4i_DblClick();
-    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
-    QCOMPARE(scaleAfterClick, TimeScale::Days);
 
     click(&main, MainTenSeconds);
     QCOMPARE(main.timeScale(), TimeScale::Seconds);

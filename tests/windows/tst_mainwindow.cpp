@@ -1,6 +1,8 @@
 // The main window as a real window on the offscreen platform: its layout, real mouse
 // clicks routed by Qt to the element under the pointer, its real timers, and the ways
-// the program ends (run in a child process of this same executable).
+// the program ends (run in a child process of this same executable), and the main window
+// behind the modal show of each secondary window.
+#include "modalsteps.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
 
@@ -245,6 +247,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { dropRaiseWarnings(); }
     void init();
     void cleanup();
 
@@ -267,6 +270,9 @@ private slots:
     void switchingScaleMovesNoBody_data();
     void switchingScaleMovesNoBody();
     void minimiseKeepsTimersRunning();
+
+    void modalShowBlocksMainWindowButNotItsTimers_data();
+    void modalShowBlocksMainWindowButNotItsTimers();
 
     void programEnds_data();
     void programEnds();
@@ -874,6 +880,77 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowState().testFlag(Qt::WindowMinimized), Generous);
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->frameGeometry(), whereShown);
+}
+
+// ---- Behind a secondary window ----------------------------------------------------------
+
+void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers_data()
+{
+    QTest::addColumn<bool>("closeUp"); // else the message window
+
+    QTest::newRow("message") << false;
+    QTest::newRow("close-up") << true;
+}
+
+// While a secondary window's modal show runs, the main window's clock and bodies run on
+// behind it, yet a click on its buttons does nothing; once the window is gone, the same
+// click counts.
+void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
+{
+    QFETCH(bool, closeUp);
+
+    showWindow();
+    QCOMPARE(m_window->timeScale(), TimeScale::Days);
+    auto bodies = [this] {
+        QList<Point> at;
+        for (const char *name : BodyNames)
+            at << placed(element(name));
+        return at;
+    };
+    auto secondary = [closeUp]() -> toolkit::Window * {
+        if (closeUp)
+            return topLevel<CloseUpWindow>();
+        return topLevel<MessageWindow>();
+    };
+
+    toolkit::Window *shown = nullptr;
+    QString clockAtShow;
+    QList<Point> bodiesAtShow;
+    TimeScale scaleAfterClick = TimeScale::Seconds;
+    Steps steps;
+    steps.then("the secondary window shown", [&] { return (shown = secondary()) && shown->isVisible(); },
+               [&] {
+                   clockAtShow = clockOf(*m_window);
+                   bodiesAtShow = bodies();
+                   click(face(QStringLiteral("10sec")));
+                   scaleAfterClick = m_window->timeScale();
+               })
+        .then("the clock and every body run on behind it",
+              [&] {
+                  const QList<Point> now = bodies();
+                  for (int i = 0; i < 5; ++i) {
+                      if (now[i].x == bodiesAtShow[i].x && now[i].y == bodiesAtShow[i].y)
+                          return false;
+                  }
+                  return clockOf(*m_window) != clockAtShow;
+              },
+              [&] {
+                  if (closeUp) // its own legend icon hides it
+                      QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(642, 573) + ClientOrigin);
+                  else // "ok", in a window without a frame
+                      QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(150, 86));
+              });
+    steps.start();
+    if (closeUp)
+        m_window->pl4i_DblClick();
+    else
+        m_window->mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(scaleAfterClick, TimeScale::Days);
+
+    click(face(QStringLiteral("10sec")));
+    QCOMPARE(m_window->timeScale(), TimeScale::Seconds);
 }
 
 // ---- The end of the program, in a child process -----------------------------------------

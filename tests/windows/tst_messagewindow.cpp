@@ -10,12 +10,9 @@
 #include <QCursor>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
-#include <deque>
-#include <functional>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
@@ -65,7 +62,6 @@ const QPoint Ok(150, 86);
 const QPoint CloseCross(292, 8);
 const QPoint TitleStrip(150, 10);
 const QPoint DragBy(-40, -30);
-const QPoint TenSeconds(761, 286); // the main window's "10sec" hotspot, in window coordinates (1 px frame)
 
 } // namespace
 
@@ -91,7 +87,6 @@ private slots:
     void reuseKeepsPlaceTextsAndSign();
     void emptyTextsLeaveLabelsBlank();
     void czechTextsRoundTrip();
-    void modalShowBlocksMainWindowButNotItsTimers();
 };
 
 void TestMessageWindow::windowSettings()
@@ -572,40 +567,6 @@ void TestMessageWindow::czechTextsRoundTrip()
     QVERIFY2(plain.failure.isEmpty(), qPrintable(plain.failure));
     QCOMPARE(plain.text, plainText);
     QVERIFY(czech.textArea != plain.textArea);
-}
-
-void TestMessageWindow::modalShowBlocksMainWindowButNotItsTimers()
-{
-    QuietMainWindow main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QCOMPARE(main.timeScale(), TimeScale::Days);
-    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
-    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl1"));
-
-    MessageWindow *msg = nullptr;
-    QString dayAtShow;
-    QPointF bodyAtShow;
-    TimeScale scaleAfterClick = TimeScale::Seconds;
-    Steps steps;
-    steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
-               [&] {
-                   dayAtShow = day->text();
-                   bodyAtShow = {body->left(), body->top()};
-                   click(&main, TenSeconds);
-                   scaleAfterClick = main.timeScale();
-               })
-        .then("the clock and the orbits run on behind the message",
-              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
-              [&] { click(msg, Ok); });
-    steps.start();
-    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
-    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
-    QCOMPARE(scaleAfterClick, TimeScale::Days);
-
-    // The same click counts once the message is gone.
-    click(&main, TenSeconds);
-    QCOMPARE(main.timeScale(), TimeScale::Seconds);
 }
 
 QTEST_MAIN(TestMessageWindow)
