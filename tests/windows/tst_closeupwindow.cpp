@@ -1,7 +1,7 @@
 // The close-up window: its layout, the shaded surface strip, the planet's cycle, and its
-// modal show from the main window, driven with real mouse events on the offscreen platform.
-// Run with the first argument below, the executable plays a whole program that is ended
-// from inside the close-up window's modal show, and reports what ran on stdout.
+// modal show from the main window, driven with real mouse events on the offscreen platform;
+// and the close control ending a whole program from inside that show, in a child process.
+#include "childprocess.h"
 #include "closeupwindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
@@ -9,20 +9,13 @@
 #include "quietmainwindow.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <functional>
 
 namespace {
-
-constexpr char ChildArgument[] = "--child-close-from-zoom";
 
 // Points are given in client coordinates; the one-pixel frame puts the client at (1, 1).
 QPoint inWindow(QPoint client)
@@ -71,64 +64,43 @@ const QPoint ZoomClose(789, 9);
 const QPoint ZoomMinimise(772, 12);
 const QPoint MainTenSeconds(760, 285);
 
-void say(const char *line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
+using childprocess::say;
 
 // The child: the main window opens the close-up window as its double-click handler would,
 // and a real click on the close control ends the program from inside that modal show.
-int runChild(int argc, char **argv)
+int play(const QByteArray &scenario, int argc, char **argv)
 {
+    dropRaiseWarnings();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg && message != QLatin1String("This plugin does not support raise()"))
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    if (scenario != "closeFromZoom") {
+        std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
+        return 2;
+    }
     QuietMainWindow main;
     toolkit::dispatch([&] { main.show(); });
 
     bool closing = false;
     toolkit::Timer late(&main, 20, [&] {
         if (closing)
-            say("HANDLER late tick");
+            say(stdout, "HANDLER late tick");
     });
     QTimer::singleShot(0, &main, [&] {
         toolkit::dispatch([&] {
             main.pl4i_DblClick();
-            say("HANDLER pl4i_DblClick returned");
+            say(stdout, "HANDLER pl4i_DblClick returned");
         });
     });
-    QTimer driver;
-    driver.callOnTimeout([&] {
-        CloseUpWindow *zoom = topLevel<CloseUpWindow>();
-        if (!zoom || !zoom->isVisible() || !zoom->isModalShowing())
-            return;
-        driver.stop();
-        say("CHILD zoom shown");
-        closing = true;
-        click(zoom, ZoomClose);
-    });
-    driver.start(5);
-
-    const int code = app.exec();
-
-    // Let timers come due for a while after the end: none of their handlers may run.
-    int ticksAfterEnd = 0;
-    QTimer observer;
-    observer.callOnTimeout([&] { ++ticksAfterEnd; });
-    observer.start(20);
-    QDeadlineTimer limit(StepLimitMs);
-    while (ticksAfterEnd < 5 && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-
-    int visible = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        visible += widget->isVisible() ? 1 : 0;
-    std::printf("CHILD after the end: %d visible windows, ending=%d\n", visible, int(toolkit::isEnding()));
-    std::fflush(stdout);
-    return code;
+    childprocess::when(
+        [] {
+            const CloseUpWindow *zoom = topLevel<CloseUpWindow>();
+            return zoom && zoom->isVisible() && zoom->isModalShowing();
+        },
+        [&] {
+            say(stdout, "zoom shown");
+            closing = true;
+            click(topLevel<CloseUpWindow>(), ZoomClose);
+        });
+    return childprocess::endOfProgram(app);
 }
 
 } // namespace
@@ -549,28 +521,18 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
 // that opened the close-up window is still waiting in its show: that handler never goes on.
 void TestCloseUpWindow::closeControlEndsProgramFromModalShow()
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildArgument)});
-    QVERIFY(child.waitForStarted());
-    QVERIFY2(child.waitForFinished(60000), "the child never ended");
-
-    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2%3").arg(child.exitCode()).arg(out, err)));
-    QVERIFY2(out.contains(QLatin1String("CHILD zoom shown")), qPrintable(out));
-    QVERIFY2(!out.contains(QLatin1String("HANDLER")), qPrintable(out));
-    QVERIFY2(out.contains(QLatin1String("CHILD after the end: 0 visible windows, ending=1")), qPrintable(out));
-    QVERIFY2(!err.contains(QLatin1String("run-time error")), qPrintable(err));
+    const childprocess::Ending ending = childprocess::run(QStringLiteral("closeFromZoom"));
+    QVERIFY2(ending.ended, "the child never ended");
+    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
+    QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
+    QCOMPARE(ending.out, QStringList({QStringLiteral("zoom shown"), QLatin1String(childprocess::AfterTheEnd)}));
+    QCOMPARE(ending.err, QStringList());
 }
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
-        return runChild(argc, argv);
+    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
+        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestCloseUpWindow test;

@@ -2,6 +2,7 @@
 // clicks routed by Qt to the element under the pointer, its real timers, and the ways
 // the program ends (run in a child process of this same executable), and the main window
 // behind the modal show of each secondary window.
+#include "childprocess.h"
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
@@ -33,7 +33,6 @@ namespace {
 constexpr int Generous = 20000;      // ms, the limit for every wait
 constexpr QPoint ClientOrigin(1, 1); // the client area inside the one-pixel frame
 constexpr QPointF OrbitCentre(298, 305.5);
-constexpr const char *ChildFlag = "--orrery-child";
 
 // The button faces drawn in the skin, at their centres; each lies inside its hotspot.
 QPoint face(const QString &caption)
@@ -148,25 +147,6 @@ int shownWindows()
 
 // ---- Child process scenarios ------------------------------------------------------------
 
-void say(std::FILE *stream, const char *line)
-{
-    std::fprintf(stream, "%s\n", line);
-    std::fflush(stream);
-}
-
-// Runs until `ready` holds, then `act` once, from the event loop.
-void when(std::function<bool()> ready, std::function<void()> act)
-{
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, ready = std::move(ready), act = std::move(act)] {
-        if (!ready())
-            return;
-        poll->stop();
-        act();
-    });
-    poll->start(1);
-}
-
 void clickClient(toolkit::Window &window, QPoint clientPoint)
 {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
@@ -174,14 +154,11 @@ void clickClient(toolkit::Window &window, QPoint clientPoint)
 
 // Builds the real main window and plays one scenario in the real event loop. Markers go to
 // stdout in the scenarios that end cleanly, to stderr (beside the error report) in the others.
-int runChild(int argc, char **argv)
+int play(const QByteArray &scenario, int argc, char **argv)
 {
-    // The offscreen platform warns of what it cannot do (raise a window); that is no output of the program.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            qt_message_output(type, context, message);
-    });
-    const QByteArray scenario = argv[2];
+    using childprocess::say;
+    using childprocess::when;
+    dropRaiseWarnings();
     QApplication app(argc, argv);
     // The orbit table as only a fault injection may reach it.
     struct FaultyMainWindow : QuietMainWindow {
@@ -237,7 +214,7 @@ int runChild(int argc, char **argv)
         std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
         return 2;
     }
-    return app.exec();
+    return childprocess::endOfProgram(app);
 }
 
 } // namespace
@@ -975,54 +952,42 @@ void TestMainWindow::programEnds()
     QFETCH(bool, failing);
     QFETCH(bool, modal);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Without one Qt warns on stderr, which must stay empty.
-    const QTemporaryDir runtimeDir;
-    QVERIFY(runtimeDir.isValid());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), scenario});
-    QVERIFY(child.waitForStarted(Generous));
-    if (!child.waitForFinished(Generous)) {
-        child.kill();
-        child.waitForFinished(Generous);
-        QFAIL("the program did not end");
-    }
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    const QStringList out = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    const QStringList err = QString::fromLocal8Bit(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const childprocess::Ending ending = childprocess::run(scenario);
+    QVERIFY2(ending.ended, "the program did not end");
+    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
+    const QStringList &out = ending.out;
+    const QStringList &err = ending.err;
+    const QString afterTheEnd = QLatin1String(childprocess::AfterTheEnd);
 
     if (!failing) {
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
         QCOMPARE(err, QStringList());
-        // The click ends the program inside it: no handler ticks between the click and the end.
+        // The click ends the program inside it: no handler ticks between the click and the end,
+        // nor after it.
         QVERIFY2(out.contains(QStringLiteral("marker")), "the marker timer never ticked");
-        QCOMPARE(out.last(), QStringLiteral("clicked"));
-        QCOMPARE(out.count(QStringLiteral("clicked")), 1);
+        QCOMPARE(out.mid(out.indexOf(QStringLiteral("clicked"))), QStringList({QStringLiteral("clicked"), afterTheEnd}));
         QCOMPARE(out.contains(QStringLiteral("modal")), modal);
         QVERIFY(!out.contains(QStringLiteral("after modal")));
         return;
     }
 
-    QVERIFY2(child.exitCode() != 0, "a run-time error ends the program with a non-zero exit code");
+    QVERIFY2(ending.exitCode != 0, "a run-time error ends the program with a non-zero exit code");
     QVERIFY2(!err.isEmpty(), "no report");
     const QString report = err.last();
-    QVERIFY2(report.startsWith(QStringLiteral("orrery: run-time error: ")), qPrintable(report));
+    QVERIFY2(report.startsWith(QStringLiteral("orrery: run-time error: ")), qPrintable(ending.transcript()));
     QVERIFY(report.size() > int(qstrlen("orrery: run-time error: ")));
     QCOMPARE(err.filter(QStringLiteral("orrery:")).size(), 1);
-    // Markers ticked before the error and none after it: the report is the last line.
+    // Markers ticked before the error and none after it, nor after the end: the report is the last line.
     QVERIFY2(err.contains(QStringLiteral("marker")), "the marker timer never ticked");
     QCOMPARE(err.contains(QStringLiteral("modal")), modal);
     QVERIFY(!err.contains(QStringLiteral("after modal")));
-    QCOMPARE(out, QStringList());
+    QCOMPARE(out, QStringList{afterTheEnd});
 }
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], ChildFlag) == 0)
-        return runChild(argc, argv);
+    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
+        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     TestMainWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
