@@ -44,21 +44,6 @@ toolkit::Timer *planetTimer(const CloseUpWindow *window)
     return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
 }
 
-// The shading tiles, x and y counted from the picture's top-left corner.
-bool isBlack(int level, int x, int y)
-{
-    switch (level) {
-    case 75:
-        return !(x % 2 == 0 && y % 2 == 1);
-    case 50:
-        return (x + y) % 2 == 1;
-    case 25:
-        return x % 2 == 0 && y % 2 == 1;
-    default:
-        return false;
-    }
-}
-
 const QPoint ZoomPl4i(642, 573);
 const QPoint ZoomClose(789, 9);
 const QPoint ZoomMinimise(772, 12);
@@ -258,18 +243,20 @@ void TestCloseUpWindow::surfaceColumns()
 void TestCloseUpWindow::shadingLevels_data()
 {
     QTest::addColumn<QString>("holder");
-    QTest::addColumn<int>("level");
+    // The two rows of the 2 x 2 pattern that the whole tile repeats from its top-left corner:
+    // '#' opaque black, '.' transparent.
+    QTest::addColumn<QStringList>("pattern");
 
-    QTest::newRow("d1 75 percent") << "d1" << 75;
-    QTest::newRow("d2 50 percent") << "d2" << 50;
-    QTest::newRow("d3 25 percent") << "d3" << 25;
-    QTest::newRow("d4 0 percent") << "d4" << 0;
+    QTest::newRow("d1 75 percent") << "d1" << QStringList{"##", ".#"};
+    QTest::newRow("d2 50 percent") << "d2" << QStringList{".#", "#."};
+    QTest::newRow("d3 25 percent") << "d3" << QStringList{"..", "#."};
+    QTest::newRow("d4 0 percent") << "d4" << QStringList{"..", ".."};
 }
 
 void TestCloseUpWindow::shadingLevels()
 {
     QFETCH(QString, holder);
-    QFETCH(int, level);
+    QFETCH(QStringList, pattern);
 
     CloseUpWindow w;
     const QImage tile = picture(&w, holder)->picture().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -277,8 +264,8 @@ void TestCloseUpWindow::shadingLevels()
     for (int y = 0; y < tile.height(); ++y) {
         for (int x = 0; x < tile.width(); ++x) {
             const QRgb pixel = tile.pixel(x, y);
-            const QRgb expected = isBlack(level, x, y) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0);
-            if (qAlpha(pixel) != qAlpha(expected) || (qAlpha(pixel) == 255 && pixel != expected))
+            const bool black = pattern[y % 2][x % 2] == u'#';
+            if (black ? pixel != qRgba(0, 0, 0, 255) : qAlpha(pixel) != 0)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16, QChar('0'))));
         }
     }
@@ -287,23 +274,26 @@ void TestCloseUpWindow::shadingLevels()
 void TestCloseUpWindow::composedSurfaceStrip_data()
 {
     QTest::addColumn<int>("x"); // panel column
-    QTest::addColumn<int>("level");
+    // Down the column, on the even rows and on the odd ones: '#' black, '.' the texture.
+    QTest::addColumn<QString>("rows");
 
     const struct {
         int x, level;
-    } rows[] = {{0, 75},   {1, 75},   {199, 75}, {200, 50}, {201, 50}, {249, 50}, {250, 25}, {251, 25},
-                {299, 25}, {300, 0},  {448, 0},  {449, 0},  {497, 0},  {498, 0},  {499, 0},  {547, 0},
-                {548, 25}, {549, 25}, {597, 25}, {598, 50}, {647, 50}, {648, 75}, {697, 75}};
-    for (const auto &row : rows)
-        QTest::addRow("column %d, %d percent", row.x, row.level) << row.x << row.level;
+        const char *rows;
+    } columns[] = {{0, 75, "#."},   {1, 75, "##"},   {199, 75, "##"}, {200, 50, ".#"}, {201, 50, "#."},
+                   {249, 50, "#."}, {250, 25, ".#"}, {251, 25, ".."}, {299, 25, ".."}, {300, 0, ".."},
+                   {448, 0, ".."},  {449, 0, ".."},  {497, 0, ".."},  {498, 0, ".."},  {499, 0, ".."},
+                   {547, 0, ".."},  {548, 25, ".#"}, {549, 25, ".."}, {597, 25, ".."}, {598, 50, ".#"},
+                   {647, 50, "#."}, {648, 75, "#."}, {697, 75, "##"}};
+    for (const auto &column : columns)
+        QTest::addRow("column %d, %d percent", column.x, column.level) << column.x << QString::fromLatin1(column.rows);
 }
 
-// The strip as it shows: black where the column's tile is black, the texture elsewhere.
-// Every shaded column starts at an even panel column, so the tile's x parity is the panel's.
+// The strip as it shows: the shading columns' black over the surface texture.
 void TestCloseUpWindow::composedSurfaceStrip()
 {
     QFETCH(int, x);
-    QFETCH(int, level);
+    QFETCH(QString, rows);
 
     CloseUpWindow w;
     w.show();
@@ -316,7 +306,7 @@ void TestCloseUpWindow::composedSurfaceStrip()
     const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
 
     for (int y = 0; y < 250; ++y) {
-        const QRgb expected = isBlack(level, x, y) ? qRgb(0, 0, 0) : texture.pixel(x, y);
+        const QRgb expected = rows[y % 2] == u'#' ? qRgb(0, 0, 0) : texture.pixel(x, y);
         if (shown.pixel(x, y) != expected) {
             QFAIL(qPrintable(QStringLiteral("row %1 shows #%2, expected #%3")
                                  .arg(y)
