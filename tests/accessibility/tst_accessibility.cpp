@@ -26,12 +26,6 @@ QAccessibleInterface *accessible(QWidget *window, const QString &element)
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
 }
 
-QString nameOf(QWidget *window, const QString &element)
-{
-    QAccessibleInterface *iface = accessible(window, element);
-    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
-}
-
 bool isChecked(QWidget *window, const char *element)
 {
     return accessible(window, QLatin1String(element))->state().checked;
