@@ -8,6 +8,7 @@
 #include "messagewindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QAccessible>
 #include <QTest>
@@ -23,12 +24,6 @@ QAccessibleInterface *accessible(QWidget *window, const QString &element)
 {
     QObject *object = element.isEmpty() ? static_cast<QObject *>(window) : window->findChild<QObject *>(element);
     return object ? QAccessible::queryAccessibleInterface(object) : nullptr;
-}
-
-QString nameOf(QWidget *window, const QString &element)
-{
-    QAccessibleInterface *iface = accessible(window, element);
-    return iface ? iface->text(QAccessible::Name) : QStringLiteral("<none>");
 }
 
 bool isChecked(QWidget *window, const char *element)
@@ -56,12 +51,10 @@ W *shown()
     return nullptr;
 }
 
-// A main window whose timers tick only when the test says.
-std::unique_ptr<MainWindow> quietMainWindow()
+// A main window loaded without a show, whose timers tick only when the test says.
+std::unique_ptr<MainWindow> loadedMainWindow()
 {
-    auto window = std::make_unique<MainWindow>();
-    for (auto *timer : window->findChildren<toolkit::Timer *>())
-        timer->setEnabled(false);
+    auto window = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     window->Form_Load();
     return window;
 }
@@ -125,7 +118,7 @@ void TestAccessibility::initTestCase()
     dropRaiseWarnings();
     toolkit::installAccessibility();
     QAccessible::setActive(true);
-    m_main = quietMainWindow();
+    m_main = loadedMainWindow();
     m_msg = std::make_unique<MessageWindow>();
     m_msg->cpt()->setText(QStringLiteral("TELVARO"));
     m_msg->setWindowTitle(QStringLiteral("TELVARO"));
@@ -228,7 +221,7 @@ void TestAccessibility::clockFieldsReadTheirValues()
     QFETCH(QString, scale);
     QFETCH(int, ticks);
     QFETCH(QStringList, values);
-    const auto main = quietMainWindow();
+    const auto main = loadedMainWindow();
     if (!scale.isEmpty())
         press(main.get(), scale);
     for (int n = 0; n < ticks; ++n)
@@ -252,7 +245,7 @@ void TestAccessibility::currentTimeScaleIsTheCheckedChoice()
 {
     QFETCH(QString, choice);
     QFETCH(TimeScale, scale);
-    const auto main = quietMainWindow();
+    const auto main = loadedMainWindow();
     QVERIFY(isChecked(main.get(), "daya"));
     QVERIFY(!isChecked(main.get(), "seca"));
     QVERIFY(!isChecked(main.get(), "mina"));
@@ -281,7 +274,7 @@ void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow_data()
 void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow()
 {
     QFETCH(QString, button);
-    const auto main = quietMainWindow();
+    const auto main = loadedMainWindow();
     main->seca_Click();
     bool blocked = false;
     Steps steps;
@@ -307,7 +300,7 @@ void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow()
 
 void TestAccessibility::fourthPlanetOpensCloseUpAndBackReturns()
 {
-    const auto main = quietMainWindow();
+    const auto main = loadedMainWindow();
     Steps steps;
     steps.then(QStringLiteral("close-up up"),
                [] { return shown<CloseUpWindow>() != nullptr; },
@@ -320,7 +313,7 @@ void TestAccessibility::fourthPlanetOpensCloseUpAndBackReturns()
 
 void TestAccessibility::welcomeButtonBringsTheMessageBack()
 {
-    const auto main = quietMainWindow();
+    const auto main = loadedMainWindow();
     main->show(); // its timers tick from its first frame on
     bool dismissed = false;
     Steps steps;

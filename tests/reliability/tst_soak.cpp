@@ -3,8 +3,8 @@
 // millions of orbit ticks and clock ticks at each scale and across switches. The invariants hold throughout, the counters and the calendar end
 // exactly where the tick rules put them, and resident memory stays flat.
 #include "invariants.h"
-#include "mainwindow.h"
 #include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QtTest>
 
@@ -140,10 +140,8 @@ private:
 
 void TestSoak::init()
 {
-    m_main = std::make_unique<MainWindow>();
     // Only the test ticks: the counts must be exact.
-    for (toolkit::Timer *timer : m_main->findChildren<toolkit::Timer *>())
-        timer->setEnabled(false);
+    m_main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     m_main->show(); // runs the load step
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
     // Shown, a window that never gets to paint gathers every move in its dirty region.

@@ -33,16 +33,6 @@ int luma(QRgb c)
     return qGray(c);
 }
 
-bool shadeBlack(int level, int x, int y)
-{
-    switch (level) {
-    case 75: return !(x % 2 == 0 && y % 2 == 1);
-    case 50: return (x + y) % 2 == 1;
-    case 25: return x % 2 == 0 && y % 2 == 1;
-    default: return false;
-    }
-}
-
 double meanDifference(const QImage &a, const QImage &b, const QRect &area)
 {
     double sum = 0;
@@ -141,20 +131,26 @@ void tst_CloseUpArt::picturesHaveTheirFormatAndSize()
 void tst_CloseUpArt::shadingLevelsAreExactTiles_data()
 {
     QTest::addColumn<int>("level");
-    for (int level : {0, 25, 50, 75})
-        QTest::addRow("%d percent", level) << level;
+    // The two rows of the 2 x 2 pattern that the whole tile repeats from its top-left corner:
+    // '#' opaque black, '.' transparent.
+    QTest::addColumn<QStringList>("pattern");
+    QTest::newRow("0 percent") << 0 << QStringList{"..", ".."};
+    QTest::newRow("25 percent") << 25 << QStringList{"..", "#."};
+    QTest::newRow("50 percent") << 50 << QStringList{".#", "#."};
+    QTest::newRow("75 percent") << 75 << QStringList{"##", ".#"};
 }
 
-// Every pixel: opaque #000000 where the tile is black, fully transparent elsewhere.
+// Every pixel: opaque #000000 where the pattern is black, fully transparent elsewhere.
 void tst_CloseUpArt::shadingLevelsAreExactTiles()
 {
     QFETCH(int, level);
+    QFETCH(QStringList, pattern);
     const QImage img = decoded(pictures::zoom::Shade[level / 25]);
     int black = 0;
     for (int y = 0; y < img.height(); ++y) {
         for (int x = 0; x < img.width(); ++x) {
             const QRgb c = img.pixel(x, y);
-            const bool ok = shadeBlack(level, x, y) ? c == qRgba(0, 0, 0, 255) : qAlpha(c) == 0;
+            const bool ok = pattern[y % 2][x % 2] == u'#' ? c == qRgba(0, 0, 0, 255) : qAlpha(c) == 0;
             if (!ok)
                 QFAIL(qPrintable(QString("pixel (%1, %2) is %3").arg(x).arg(y).arg(c, 8, 16, QChar('0'))));
             black += qAlpha(c) == 255;
@@ -165,7 +161,9 @@ void tst_CloseUpArt::shadingLevelsAreExactTiles()
 
 void tst_CloseUpArt::shadingFilesHoldOnlyBlackAndTransparent_data()
 {
-    shadingLevelsAreExactTiles_data();
+    QTest::addColumn<int>("level");
+    for (int level : {0, 25, 50, 75})
+        QTest::addRow("%d percent", level) << level;
 }
 
 // The file's own colour table: two entries, one of them the transparent colour, the other black.

@@ -1,5 +1,6 @@
 // The orbit table and the maths of one orbit tick.
 #include "orbit.h"
+#include "orbitplace.h"
 
 #include <QTest>
 
@@ -9,24 +10,9 @@
 
 namespace {
 
-struct SunGeometry {
-    double left = 284; // px
-    double top = 291;
-    double width = 28;
-    double height = 29;
-};
-
-struct Placement {
-    float left = 0; // px
-    float top = 0;
-};
-
-// Where one body stands, placed as the main window places it.
-Placement place(const OrbitBody &body, const SunGeometry &sun = {})
-{
-    const orbit::Offset d = orbit::offset(body, orbit::phase(body));
-    return {orbit::placeLeft(sun.width, sun.left, d.dx), orbit::placeTop(sun.height, sun.top, d.dy)};
-}
+using orbitplace::Placement;
+using orbitplace::SunGeometry;
+using orbitplace::place;
 
 // One full tick over the table.
 std::array<Placement, 5> tickTable(OrbitTable &table, const SunGeometry &sun = {})

@@ -2,6 +2,7 @@
 #include "timescale.h"
 
 #include "arrayclock.h"
+#include "orbitplace.h"
 
 #include <QTest>
 
@@ -40,17 +41,8 @@ std::array<double, 5> periodsAt(TimeScale scale)
     return {-200, -400, -600, -800, -1000};
 }
 
-struct Placement {
-    float left = 0; // px
-    float top = 0;
-};
-
-// Where the window puts a body, with the sun at its layout geometry.
-Placement place(const OrbitBody &body)
-{
-    const orbit::Offset d = orbit::offset(body, orbit::phase(body));
-    return {orbit::placeLeft(28, 284, d.dx), orbit::placeTop(29, 291, d.dy)};
-}
+using orbitplace::Placement;
+using orbitplace::place;
 
 void tickOrbits(OrbitTable &table, int ticks)
 {

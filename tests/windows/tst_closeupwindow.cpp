@@ -1,29 +1,21 @@
 // The close-up window: its layout, the shaded surface strip, the planet's cycle, and its
-// modal show from the main window, driven with real mouse events on the offscreen platform.
-// Run with the first argument below, the executable plays a whole program that is ended
-// from inside the close-up window's modal show, and reports what ran on stdout.
+// modal show from the main window, driven with real mouse events on the offscreen platform;
+// and the close control ending a whole program from inside that show, in a child process.
+#include "childprocess.h"
 #include "closeupwindow.h"
-#include "mainwindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "pictures.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
-#include <QProcess>
-#include <QScreen>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <cstdio>
-#include <cstdlib>
-#include <deque>
-#include <functional>
 
 namespace {
-
-constexpr char ChildArgument[] = "--child-close-from-zoom";
 
 // Points are given in client coordinates; the one-pixel frame puts the client at (1, 1).
 QPoint inWindow(QPoint client)
@@ -42,13 +34,6 @@ void doubleClick(QWidget *window, QPoint client)
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
 }
 
-bool isCentred(const QWidget *window)
-{
-    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
-    const QPointF windowCentre = QRectF(window->geometry()).center();
-    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
-}
-
 toolkit::Picture *picture(const QWidget *window, const QString &name)
 {
     return window->findChild<toolkit::Picture *>(name);
@@ -59,91 +44,48 @@ toolkit::Timer *planetTimer(const CloseUpWindow *window)
     return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
 }
 
-// The shading tiles, x and y counted from the picture's top-left corner.
-bool isBlack(int level, int x, int y)
-{
-    switch (level) {
-    case 75:
-        return !(x % 2 == 0 && y % 2 == 1);
-    case 50:
-        return (x + y) % 2 == 1;
-    case 25:
-        return x % 2 == 0 && y % 2 == 1;
-    default:
-        return false;
-    }
-}
-
 const QPoint ZoomPl4i(642, 573);
 const QPoint ZoomClose(789, 9);
 const QPoint ZoomMinimise(772, 12);
 const QPoint MainTenSeconds(760, 285);
 
-// A main window whose welcome timer never ticks, so that only the test opens windows.
-class QuietMainWindow : public MainWindow
-{
-public:
-    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
-};
-
-void say(const char *line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
+using childprocess::say;
 
 // The child: the main window opens the close-up window as its double-click handler would,
 // and a real click on the close control ends the program from inside that modal show.
-int runChild(int argc, char **argv)
+int play(const QByteArray &scenario, int argc, char **argv)
 {
+    dropRaiseWarnings();
     QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg && message != QLatin1String("This plugin does not support raise()"))
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    if (scenario != "closeFromZoom") {
+        std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
+        return 2;
+    }
     QuietMainWindow main;
     toolkit::dispatch([&] { main.show(); });
 
     bool closing = false;
     toolkit::Timer late(&main, 20, [&] {
         if (closing)
-            say("HANDLER late tick");
+            say(stdout, "HANDLER late tick");
     });
     QTimer::singleShot(0, &main, [&] {
         toolkit::dispatch([&] {
             main.pl4i_DblClick();
-            say("HANDLER pl4i_DblClick returned");
+            say(stdout, "HANDLER pl4i_DblClick returned");
         });
     });
-    QTimer driver;
-    driver.callOnTimeout([&] {
-        CloseUpWindow *zoom = topLevel<CloseUpWindow>();
-        if (!zoom || !zoom->isVisible() || !zoom->isModalShowing())
-            return;
-        driver.stop();
-        say("CHILD zoom shown");
-        closing = true;
-        click(zoom, ZoomClose);
-    });
-    driver.start(5);
-
-    const int code = app.exec();
-
-    // Let timers come due for a while after the end: none of their handlers may run.
-    int ticksAfterEnd = 0;
-    QTimer observer;
-    observer.callOnTimeout([&] { ++ticksAfterEnd; });
-    observer.start(20);
-    QDeadlineTimer limit(StepLimitMs);
-    while (ticksAfterEnd < 5 && !limit.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-
-    int visible = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        visible += widget->isVisible() ? 1 : 0;
-    std::printf("CHILD after the end: %d visible windows, ending=%d\n", visible, int(toolkit::isEnding()));
-    std::fflush(stdout);
-    return code;
+    childprocess::when(
+        [] {
+            const CloseUpWindow *zoom = topLevel<CloseUpWindow>();
+            return zoom && zoom->isVisible() && zoom->isModalShowing();
+        },
+        [&] {
+            say(stdout, "zoom shown");
+            closing = true;
+            click(topLevel<CloseUpWindow>(), ZoomClose);
+        });
+    return childprocess::endOfProgram(app);
 }
 
 } // namespace
@@ -170,7 +112,6 @@ private slots:
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
     void minimisedWindowStaysModal();
-    void modalShowBlocksMainWindowButNotItsTimers();
     void closeControlEndsProgramFromModalShow();
 };
 
@@ -302,18 +243,20 @@ void TestCloseUpWindow::surfaceColumns()
 void TestCloseUpWindow::shadingLevels_data()
 {
     QTest::addColumn<QString>("holder");
-    QTest::addColumn<int>("level");
+    // The two rows of the 2 x 2 pattern that the whole tile repeats from its top-left corner:
+    // '#' opaque black, '.' transparent.
+    QTest::addColumn<QStringList>("pattern");
 
-    QTest::newRow("d1 75 percent") << "d1" << 75;
-    QTest::newRow("d2 50 percent") << "d2" << 50;
-    QTest::newRow("d3 25 percent") << "d3" << 25;
-    QTest::newRow("d4 0 percent") << "d4" << 0;
+    QTest::newRow("d1 75 percent") << "d1" << QStringList{"##", ".#"};
+    QTest::newRow("d2 50 percent") << "d2" << QStringList{".#", "#."};
+    QTest::newRow("d3 25 percent") << "d3" << QStringList{"..", "#."};
+    QTest::newRow("d4 0 percent") << "d4" << QStringList{"..", ".."};
 }
 
 void TestCloseUpWindow::shadingLevels()
 {
     QFETCH(QString, holder);
-    QFETCH(int, level);
+    QFETCH(QStringList, pattern);
 
     CloseUpWindow w;
     const QImage tile = picture(&w, holder)->picture().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -321,8 +264,8 @@ void TestCloseUpWindow::shadingLevels()
     for (int y = 0; y < tile.height(); ++y) {
         for (int x = 0; x < tile.width(); ++x) {
             const QRgb pixel = tile.pixel(x, y);
-            const QRgb expected = isBlack(level, x, y) ? qRgba(0, 0, 0, 255) : qRgba(0, 0, 0, 0);
-            if (qAlpha(pixel) != qAlpha(expected) || (qAlpha(pixel) == 255 && pixel != expected))
+            const bool black = pattern[y % 2][x % 2] == u'#';
+            if (black ? pixel != qRgba(0, 0, 0, 255) : qAlpha(pixel) != 0)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16, QChar('0'))));
         }
     }
@@ -331,23 +274,26 @@ void TestCloseUpWindow::shadingLevels()
 void TestCloseUpWindow::composedSurfaceStrip_data()
 {
     QTest::addColumn<int>("x"); // panel column
-    QTest::addColumn<int>("level");
+    // Down the column, on the even rows and on the odd ones: '#' black, '.' the texture.
+    QTest::addColumn<QString>("rows");
 
     const struct {
         int x, level;
-    } rows[] = {{0, 75},   {1, 75},   {199, 75}, {200, 50}, {201, 50}, {249, 50}, {250, 25}, {251, 25},
-                {299, 25}, {300, 0},  {448, 0},  {449, 0},  {497, 0},  {498, 0},  {499, 0},  {547, 0},
-                {548, 25}, {549, 25}, {597, 25}, {598, 50}, {647, 50}, {648, 75}, {697, 75}};
-    for (const auto &row : rows)
-        QTest::addRow("column %d, %d percent", row.x, row.level) << row.x << row.level;
+        const char *rows;
+    } columns[] = {{0, 75, "#."},   {1, 75, "##"},   {199, 75, "##"}, {200, 50, ".#"}, {201, 50, "#."},
+                   {249, 50, "#."}, {250, 25, ".#"}, {251, 25, ".."}, {299, 25, ".."}, {300, 0, ".."},
+                   {448, 0, ".."},  {449, 0, ".."},  {497, 0, ".."},  {498, 0, ".."},  {499, 0, ".."},
+                   {547, 0, ".."},  {548, 25, ".#"}, {549, 25, ".."}, {597, 25, ".."}, {598, 50, ".#"},
+                   {647, 50, "#."}, {648, 75, "#."}, {697, 75, "##"}};
+    for (const auto &column : columns)
+        QTest::addRow("column %d, %d percent", column.x, column.level) << column.x << QString::fromLatin1(column.rows);
 }
 
-// The strip as it shows: black where the column's tile is black, the texture elsewhere.
-// Every shaded column starts at an even panel column, so the tile's x parity is the panel's.
+// The strip as it shows: the shading columns' black over the surface texture.
 void TestCloseUpWindow::composedSurfaceStrip()
 {
     QFETCH(int, x);
-    QFETCH(int, level);
+    QFETCH(QString, rows);
 
     CloseUpWindow w;
     w.show();
@@ -360,7 +306,7 @@ void TestCloseUpWindow::composedSurfaceStrip()
     const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
 
     for (int y = 0; y < 250; ++y) {
-        const QRgb expected = isBlack(level, x, y) ? qRgb(0, 0, 0) : texture.pixel(x, y);
+        const QRgb expected = rows[y % 2] == u'#' ? qRgb(0, 0, 0) : texture.pixel(x, y);
         if (shown.pixel(x, y) != expected) {
             QFAIL(qPrintable(QStringLiteral("row %1 shows #%2, expected #%3")
                                  .arg(y)
@@ -561,64 +507,22 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     QCOMPARE(main.timeScale(), TimeScale::Seconds);
 }
 
-void TestCloseUpWindow::modalShowBlocksMainWindowButNotItsTimers()
-{
-    QuietMainWindow main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
-    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl4"));
-
-    CloseUpWindow *zoom = nullptr;
-    QString dayAtShow;
-    QPointF bodyAtShow;
-    TimeScale scaleAfterClick = TimeScale::Seconds;
-    Steps steps;
-    steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
-               [&] {
-                   dayAtShow = day->text();
-                   bodyAtShow = {body->left(), body->top()};
-                   click(&main, MainTenSeconds);
-                   scaleAfterClick = main.timeScale();
-               })
-        .then("the clock and the orbits run on behind the close-up",
-              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
-              [&] { doubleClick(zoom, ZoomPl4i); });
-    steps.start();
-    main.pl4i_DblClick();
-    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
-    QCOMPARE(scaleAfterClick, TimeScale::Days);
-
-    click(&main, MainTenSeconds);
-    QCOMPARE(main.timeScale(), TimeScale::Seconds);
-}
-
 // The close control ends the whole program at once, although the main window's handler
 // that opened the close-up window is still waiting in its show: that handler never goes on.
 void TestCloseUpWindow::closeControlEndsProgramFromModalShow()
 {
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildArgument)});
-    QVERIFY(child.waitForStarted());
-    QVERIFY2(child.waitForFinished(60000), "the child never ended");
-
-    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(child.readAllStandardError());
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("exit code %1\n%2%3").arg(child.exitCode()).arg(out, err)));
-    QVERIFY2(out.contains(QLatin1String("CHILD zoom shown")), qPrintable(out));
-    QVERIFY2(!out.contains(QLatin1String("HANDLER")), qPrintable(out));
-    QVERIFY2(out.contains(QLatin1String("CHILD after the end: 0 visible windows, ending=1")), qPrintable(out));
-    QVERIFY2(!err.contains(QLatin1String("run-time error")), qPrintable(err));
+    const childprocess::Ending ending = childprocess::run(QStringLiteral("closeFromZoom"));
+    QVERIFY2(ending.ended, "the child never ended");
+    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
+    QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
+    QCOMPARE(ending.out, QStringList({QStringLiteral("zoom shown"), QLatin1String(childprocess::AfterTheEnd)}));
+    QCOMPARE(ending.err, QStringList());
 }
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], ChildArgument) == 0)
-        return runChild(argc, argv);
+    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
+        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestCloseUpWindow test;

@@ -41,7 +41,7 @@ QImage repaintedInFull(QWidget &window)
     return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// The region of the window's next paint.
+// The region of the window's next paint; empty if none comes.
 QRegion nextPaint(QWidget &window, const std::function<void()> &change)
 {
     struct Watch : QObject {
@@ -55,7 +55,7 @@ QRegion nextPaint(QWidget &window, const std::function<void()> &change)
     } watch;
     window.installEventFilter(&watch);
     change();
-    QTest::qWaitFor([&] { return !watch.region.isEmpty(); }, 10000);
+    static_cast<void>(QTest::qWaitFor([&] { return !watch.region.isEmpty(); }, 10000));
     return watch.region;
 }
 

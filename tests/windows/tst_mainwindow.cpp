@@ -1,12 +1,15 @@
 // The main window as a real window on the offscreen platform: its layout, real mouse
 // clicks routed by Qt to the element under the pointer, its real timers, and the ways
-// the program ends (run in a child process of this same executable).
-#include "mainwindow.h"
+// the program ends (run in a child process of this same executable), and the main window
+// behind the modal show of each secondary window.
+#include "childprocess.h"
+#include "modalsteps.h"
+#include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
@@ -30,7 +33,6 @@ namespace {
 constexpr int Generous = 20000;      // ms, the limit for every wait
 constexpr QPoint ClientOrigin(1, 1); // the client area inside the one-pixel frame
 constexpr QPointF OrbitCentre(298, 305.5);
-constexpr const char *ChildFlag = "--orrery-child";
 
 // The button faces drawn in the skin, at their centres; each lies inside its hotspot.
 QPoint face(const QString &caption)
@@ -145,25 +147,6 @@ int shownWindows()
 
 // ---- Child process scenarios ------------------------------------------------------------
 
-void say(std::FILE *stream, const char *line)
-{
-    std::fprintf(stream, "%s\n", line);
-    std::fflush(stream);
-}
-
-// Runs until `ready` holds, then `act` once, from the event loop.
-void when(std::function<bool()> ready, std::function<void()> act)
-{
-    auto *poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, [poll, ready = std::move(ready), act = std::move(act)] {
-        if (!ready())
-            return;
-        poll->stop();
-        act();
-    });
-    poll->start(1);
-}
-
 void clickClient(toolkit::Window &window, QPoint clientPoint)
 {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
@@ -171,20 +154,16 @@ void clickClient(toolkit::Window &window, QPoint clientPoint)
 
 // Builds the real main window and plays one scenario in the real event loop. Markers go to
 // stdout in the scenarios that end cleanly, to stderr (beside the error report) in the others.
-int runChild(int argc, char **argv)
+int play(const QByteArray &scenario, int argc, char **argv)
 {
-    // The offscreen platform warns of what it cannot do (raise a window); that is no output of the program.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            qt_message_output(type, context, message);
-    });
-    const QByteArray scenario = argv[2];
+    using childprocess::say;
+    using childprocess::when;
+    dropRaiseWarnings();
     QApplication app(argc, argv);
     // The orbit table as only a fault injection may reach it.
-    struct FaultyMainWindow : MainWindow {
+    struct FaultyMainWindow : QuietMainWindow {
         void zeroFirstPeriod() { orbitTable()[0].period = 0; }
     } window;
-    window.findChild<Timer *>("welcome")->setEnabled(false);
     window.show();
 
     const bool failing = scenario.startsWith("zeroPeriod") || scenario == "throwInsideModal";
@@ -235,7 +214,7 @@ int runChild(int argc, char **argv)
         std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
         return 2;
     }
-    return app.exec();
+    return childprocess::endOfProgram(app);
 }
 
 } // namespace
@@ -245,6 +224,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { dropRaiseWarnings(); }
     void init();
     void cleanup();
 
@@ -268,6 +248,9 @@ private slots:
     void switchingScaleMovesNoBody();
     void minimiseKeepsTimersRunning();
 
+    void modalShowBlocksMainWindowButNotItsTimers_data();
+    void modalShowBlocksMainWindowButNotItsTimers();
+
     void programEnds_data();
     void programEnds();
 
@@ -283,7 +266,6 @@ private:
     Timer *timer(const char *name) const { return m_window->findChild<Timer *>(QLatin1String(name)); }
     WindowState state() const;
     void compareStates(const WindowState &actual, const WindowState &expected);
-    void verifyCentred();
     void setTopRow(const QString &hrs, const QString &min, const QString &sec);
 
     std::unique_ptr<MainWindow> m_window;
@@ -291,9 +273,8 @@ private:
 
 void TestMainWindow::init()
 {
-    m_window = std::make_unique<MainWindow>();
     // The welcome message would wait in a modal loop; its own tests drive it.
-    timer("welcome")->setEnabled(false);
+    m_window = std::make_unique<QuietMainWindow>();
 }
 
 void TestMainWindow::cleanup()
@@ -360,25 +341,6 @@ void TestMainWindow::compareStates(const WindowState &actual, const WindowState 
     QCOMPARE(actual.visible, expected.visible);
     QCOMPARE(actual.shownWindows, expected.shownWindows);
     QCOMPARE(actual.welcomeEnabled, expected.welcomeEnabled);
-}
-
-// Equal gaps on either side, up to the odd pixel.
-void TestMainWindow::verifyCentred()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect frame = m_window->frameGeometry();
-    const int left = frame.left() - screen.left();
-    const int right = screen.right() - frame.right();
-    const int top = frame.top() - screen.top();
-    const int bottom = screen.bottom() - frame.bottom();
-    QVERIFY2(std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1,
-             qPrintable(QStringLiteral("gaps left %1, right %2, top %3, bottom %4 on a %5x%6 screen")
-                            .arg(left)
-                            .arg(right)
-                            .arg(top)
-                            .arg(bottom)
-                            .arg(screen.width())
-                            .arg(screen.height())));
 }
 
 void TestMainWindow::setTopRow(const QString &hrs, const QString &min, const QString &sec)
@@ -548,7 +510,12 @@ void TestMainWindow::windowSettings()
     QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
     QCOMPARE(m_window->windowState(), Qt::WindowNoState);
-    verifyCentred();
+    QVERIFY2(isCentred(m_window.get()),
+             qPrintable(QStringLiteral("at %1,%2 on a %3x%4 screen")
+                            .arg(m_window->frameGeometry().x())
+                            .arg(m_window->frameGeometry().y())
+                            .arg(QGuiApplication::primaryScreen()->geometry().width())
+                            .arg(QGuiApplication::primaryScreen()->geometry().height())));
 
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
     const OrbitTable initial = orbit::initialTable();
@@ -892,6 +859,77 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     QCOMPARE(m_window->frameGeometry(), whereShown);
 }
 
+// ---- Behind a secondary window ----------------------------------------------------------
+
+void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers_data()
+{
+    QTest::addColumn<bool>("closeUp"); // else the message window
+
+    QTest::newRow("message") << false;
+    QTest::newRow("close-up") << true;
+}
+
+// While a secondary window's modal show runs, the main window's clock and bodies run on
+// behind it, yet a click on its buttons does nothing; once the window is gone, the same
+// click counts.
+void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
+{
+    QFETCH(bool, closeUp);
+
+    showWindow();
+    QCOMPARE(m_window->timeScale(), TimeScale::Days);
+    auto bodies = [this] {
+        QList<Point> at;
+        for (const char *name : BodyNames)
+            at << placed(element(name));
+        return at;
+    };
+    auto secondary = [closeUp]() -> toolkit::Window * {
+        if (closeUp)
+            return topLevel<CloseUpWindow>();
+        return topLevel<MessageWindow>();
+    };
+
+    toolkit::Window *shown = nullptr;
+    QString clockAtShow;
+    QList<Point> bodiesAtShow;
+    TimeScale scaleAfterClick = TimeScale::Seconds;
+    Steps steps;
+    steps.then("the secondary window shown", [&] { return (shown = secondary()) && shown->isVisible(); },
+               [&] {
+                   clockAtShow = clockOf(*m_window);
+                   bodiesAtShow = bodies();
+                   click(face(QStringLiteral("10sec")));
+                   scaleAfterClick = m_window->timeScale();
+               })
+        .then("the clock and every body run on behind it",
+              [&] {
+                  const QList<Point> now = bodies();
+                  for (int i = 0; i < 5; ++i) {
+                      if (now[i].x == bodiesAtShow[i].x && now[i].y == bodiesAtShow[i].y)
+                          return false;
+                  }
+                  return clockOf(*m_window) != clockAtShow;
+              },
+              [&] {
+                  if (closeUp) // its own legend icon hides it
+                      QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(642, 573) + ClientOrigin);
+                  else // "ok", in a window without a frame
+                      QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(150, 86));
+              });
+    steps.start();
+    if (closeUp)
+        m_window->pl4i_DblClick();
+    else
+        m_window->mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(!shown->isVisible());
+    QCOMPARE(scaleAfterClick, TimeScale::Days);
+
+    click(face(QStringLiteral("10sec")));
+    QCOMPARE(m_window->timeScale(), TimeScale::Seconds);
+}
+
 // ---- The end of the program, in a child process -----------------------------------------
 
 void TestMainWindow::programEnds_data()
@@ -914,54 +952,42 @@ void TestMainWindow::programEnds()
     QFETCH(bool, failing);
     QFETCH(bool, modal);
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // Without one Qt warns on stderr, which must stay empty.
-    const QTemporaryDir runtimeDir;
-    QVERIFY(runtimeDir.isValid());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ChildFlag), scenario});
-    QVERIFY(child.waitForStarted(Generous));
-    if (!child.waitForFinished(Generous)) {
-        child.kill();
-        child.waitForFinished(Generous);
-        QFAIL("the program did not end");
-    }
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    const QStringList out = QString::fromLocal8Bit(child.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    const QStringList err = QString::fromLocal8Bit(child.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    const childprocess::Ending ending = childprocess::run(scenario);
+    QVERIFY2(ending.ended, "the program did not end");
+    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
+    const QStringList &out = ending.out;
+    const QStringList &err = ending.err;
+    const QString afterTheEnd = QLatin1String(childprocess::AfterTheEnd);
 
     if (!failing) {
-        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
         QCOMPARE(err, QStringList());
-        // The click ends the program inside it: no handler ticks between the click and the end.
+        // The click ends the program inside it: no handler ticks between the click and the end,
+        // nor after it.
         QVERIFY2(out.contains(QStringLiteral("marker")), "the marker timer never ticked");
-        QCOMPARE(out.last(), QStringLiteral("clicked"));
-        QCOMPARE(out.count(QStringLiteral("clicked")), 1);
+        QCOMPARE(out.mid(out.indexOf(QStringLiteral("clicked"))), QStringList({QStringLiteral("clicked"), afterTheEnd}));
         QCOMPARE(out.contains(QStringLiteral("modal")), modal);
         QVERIFY(!out.contains(QStringLiteral("after modal")));
         return;
     }
 
-    QVERIFY2(child.exitCode() != 0, "a run-time error ends the program with a non-zero exit code");
+    QVERIFY2(ending.exitCode != 0, "a run-time error ends the program with a non-zero exit code");
     QVERIFY2(!err.isEmpty(), "no report");
     const QString report = err.last();
-    QVERIFY2(report.startsWith(QStringLiteral("orrery: run-time error: ")), qPrintable(report));
+    QVERIFY2(report.startsWith(QStringLiteral("orrery: run-time error: ")), qPrintable(ending.transcript()));
     QVERIFY(report.size() > int(qstrlen("orrery: run-time error: ")));
     QCOMPARE(err.filter(QStringLiteral("orrery:")).size(), 1);
-    // Markers ticked before the error and none after it: the report is the last line.
+    // Markers ticked before the error and none after it, nor after the end: the report is the last line.
     QVERIFY2(err.contains(QStringLiteral("marker")), "the marker timer never ticked");
     QCOMPARE(err.contains(QStringLiteral("modal")), modal);
     QVERIFY(!err.contains(QStringLiteral("after modal")));
-    QCOMPARE(out, QStringList());
+    QCOMPARE(out, QStringList{afterTheEnd});
 }
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && qstrcmp(argv[1], ChildFlag) == 0)
-        return runChild(argc, argv);
+    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
+        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     TestMainWindow test;
     QTEST_SET_MAIN_SOURCE_PATH

@@ -1,27 +1,22 @@
 // The message window: its layout, the warning sign's cycle, where presses land, and
 // mymsg's modal show, driven with real mouse events on the offscreen platform.
-#include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "pictures.h"
+#include "quietmainwindow.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include <cstdlib>
-#include <deque>
-#include <functional>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
-
 
 // A click at a point of the window, through the platform, so the window finds the element.
 void click(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -53,13 +48,6 @@ QImage backgroundArea(const QRect &area)
     return pictures::load(pictures::msg::Background).toImage().convertToFormat(QImage::Format_RGB32).copy(area);
 }
 
-bool isCentred(const QWidget *window)
-{
-    const QPointF screenCentre = QRectF(QGuiApplication::primaryScreen()->geometry()).center();
-    const QPointF windowCentre = QRectF(window->geometry()).center();
-    return std::abs(screenCentre.x() - windowCentre.x()) <= 1 && std::abs(screenCentre.y() - windowCentre.y()) <= 1;
-}
-
 toolkit::Picture *picture(const QWidget *window, const char *name)
 {
     return window->findChild<toolkit::Picture *>(QLatin1String(name));
@@ -74,14 +62,6 @@ const QPoint Ok(150, 86);
 const QPoint CloseCross(292, 8);
 const QPoint TitleStrip(150, 10);
 const QPoint DragBy(-40, -30);
-const QPoint TenSeconds(761, 286); // the main window's "10sec" hotspot, in window coordinates (1 px frame)
-
-// A main window whose welcome timer never ticks, so that only the test calls mymsg.
-class QuietMainWindow : public MainWindow
-{
-public:
-    QuietMainWindow() { findChild<toolkit::Timer *>(QStringLiteral("welcome"))->setEnabled(false); }
-};
 
 } // namespace
 
@@ -107,7 +87,6 @@ private slots:
     void reuseKeepsPlaceTextsAndSign();
     void emptyTextsLeaveLabelsBlank();
     void czechTextsRoundTrip();
-    void modalShowBlocksMainWindowButNotItsTimers();
 };
 
 void TestMessageWindow::windowSettings()
@@ -590,40 +569,6 @@ void TestMessageWindow::czechTextsRoundTrip()
     QVERIFY2(plain.failure.isEmpty(), qPrintable(plain.failure));
     QCOMPARE(plain.text, plainText);
     QVERIFY(czech.textArea != plain.textArea);
-}
-
-void TestMessageWindow::modalShowBlocksMainWindowButNotItsTimers()
-{
-    QuietMainWindow main;
-    main.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&main));
-    QCOMPARE(main.timeScale(), TimeScale::Days);
-    auto *day = main.findChild<toolkit::Label *>(QStringLiteral("day"));
-    auto *body = main.findChild<toolkit::Picture *>(QStringLiteral("pl1"));
-
-    MessageWindow *msg = nullptr;
-    QString dayAtShow;
-    QPointF bodyAtShow;
-    TimeScale scaleAfterClick = TimeScale::Seconds;
-    Steps steps;
-    steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
-               [&] {
-                   dayAtShow = day->text();
-                   bodyAtShow = {body->left(), body->top()};
-                   click(&main, TenSeconds);
-                   scaleAfterClick = main.timeScale();
-               })
-        .then("the clock and the orbits run on behind the message",
-              [&] { return day->text() != dayAtShow && QPointF(body->left(), body->top()) != bodyAtShow; },
-              [&] { click(msg, Ok); });
-    steps.start();
-    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
-    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
-    QCOMPARE(scaleAfterClick, TimeScale::Days);
-
-    // The same click counts once the message is gone.
-    click(&main, TenSeconds);
-    QCOMPARE(main.timeScale(), TimeScale::Seconds);
 }
 
 QTEST_MAIN(TestMessageWindow)

@@ -1,8 +1,8 @@
 // The two steady ticks of the main window, called on a shown window: what they keep
 // consistent, that the orbit tick allocates nothing and repaints only where the bodies move.
 #include "heapcounter.h"
-#include "mainwindow.h"
 #include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QPaintEvent>
 #include <QtTest>
@@ -62,9 +62,7 @@ private:
 // A shown window whose timers are all off: only the calls of a test tick it.
 void TestTicks::init()
 {
-    m_window = std::make_unique<MainWindow>();
-    for (const char *name : {"welcome", "time", "Timer1"})
-        m_window->findChild<toolkit::Timer *>(name)->setEnabled(false);
+    m_window = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+#include <cstdlib>
 
 // The offscreen platform cannot raise windows and says so at every show: those lines go,
 // every other message passes on.
@@ -33,3 +38,14 @@ protected:
 private:
     QEvent::Type m_type;
 };
+
+// The window's outer rectangle stands in the middle of the primary screen: equal gaps on
+// either side, up to the odd pixel.
+inline bool isCentred(const QWidget *window)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = window->frameGeometry();
+    const int left = frame.left() - screen.left(), right = screen.right() - frame.right();
+    const int top = frame.top() - screen.top(), bottom = screen.bottom() - frame.bottom();
+    return std::abs(left - right) <= 1 && std::abs(top - bottom) <= 1;
+}
