@@ -192,6 +192,24 @@ double cpuSeconds(qint64 pid)
     return seconds;
 }
 
+// How often a process has gone to sleep and been woken, all threads: its voluntary context
+// switches. Unlike CPU time, the count hardly depends on what else the machine runs.
+double wakeups(qint64 pid)
+{
+    double count = 0;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(task) + QStringLiteral("/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                count += line.mid(24).trimmed().toDouble();
+        }
+    }
+    return count;
+}
+
 double peakResidentMiB(qint64 pid)
 {
     for (const QByteArray &line : procLines(pid, "status")) {
@@ -254,6 +272,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     QThread::msleep(2000);
     process.readAllStandardError();
     const double cpuBefore = cpuSeconds(process.processId());
+    const double wakeupsBefore = wakeups(process.processId());
     QElapsedTimer steady;
     steady.start();
     QByteArray log;
@@ -262,9 +281,12 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
         log += process.readAllStandardError();
     }
     const double cpu = cpuSeconds(process.processId()) - cpuBefore;
+    const double woken = wakeups(process.processId()) - wakeupsBefore;
     const double minutes = steady.nsecsElapsed() / 60e9;
     record(QStringLiteral("CPU in steady running, message up"), run, cpu / minutes, QStringLiteral("s/min"),
            timesFloor(1.15));
+    record(QStringLiteral("  its wakeups (voluntary context switches)"), run, woken / (minutes * 60),
+           QStringLiteral("1/s"));
     record(QStringLiteral("peak resident memory"), run, peakResidentMiB(process.processId()), QStringLiteral("MiB"),
            plusBaseline(6));
 
