@@ -49,6 +49,7 @@ constexpr QRect MainClient(0, 0, 798, 598);
 constexpr int LimitMs = 60000;   // for anything that should take a second or two
 constexpr int Iterations = 20000; // calls per handler
 constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
+constexpr int MinimisedMs = 20000; // ms sampled with every window minimised
 
 // ---- Figures ------------------------------------------------------------------------------
 
@@ -306,6 +307,27 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     record(QStringLiteral("orbit ticks per second"), run, (ns.size() - 1) / ((ns.back() - ns.front()) / 1e9),
            QStringLiteral("1/s"), equals(20));
     record(QStringLiteral("largest gap between orbit ticks"), run, maxGap, QStringLiteral("ms"), atMost(80));
+
+    // Then nothing on screen: every window of the binary iconified, as a user leaves a gadget
+    // minimised for hours.
+    for (const xdriver::WindowId w : xdriver::visibleWindows(process.processId()))
+        xdriver::xdotool({QStringLiteral("windowminimize"), QString::number(w)});
+    if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).isEmpty(); }, LimitMs)) {
+        std::fprintf(stderr, "orrery-bench: the %s's windows did not minimise\n", who);
+        return false;
+    }
+    QThread::msleep(2000);
+    const double idleCpuBefore = cpuSeconds(process.processId());
+    const double idleWakeupsBefore = wakeups(process.processId());
+    QElapsedTimer idle;
+    idle.start();
+    QThread::msleep(MinimisedMs);
+    const double idleSeconds = idle.nsecsElapsed() / 1e9;
+    record(QStringLiteral("minimised: wakeups per second"), run,
+           (wakeups(process.processId()) - idleWakeupsBefore) / idleSeconds, QStringLiteral("1/s"), atMost(1));
+    record(QStringLiteral("minimised: CPU per second"), run,
+           (cpuSeconds(process.processId()) - idleCpuBefore) * 1000 / idleSeconds, QStringLiteral("ms/s"),
+           atMost(0.1));
 
     process.kill();
     process.waitForFinished(LimitMs);
