@@ -17,6 +17,7 @@
 #include "heapcounter.h"
 #include "mainwindow.h"
 #include "pictures.h"
+#include "procstat.h"
 #include "screenimage.h"
 #include "widgetlesswindow.h"
 #include "xdriver.h"
@@ -191,24 +192,6 @@ double cpuSeconds(qint64 pid)
             seconds += f.readAll().split(' ').value(0).toDouble() / 1e9;
     }
     return seconds;
-}
-
-// How often a process has gone to sleep and been woken, all threads: its voluntary context
-// switches. Unlike CPU time, the count hardly depends on what else the machine runs.
-double wakeups(qint64 pid)
-{
-    double count = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tasks.filePath(task) + QStringLiteral("/status"));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                count += line.mid(24).trimmed().toDouble();
-        }
-    }
-    return count;
 }
 
 double peakResidentMiB(qint64 pid)

@@ -2,13 +2,12 @@
 // as the window manager and the screen see it, driven with the mouse.
 #include "layout.h"
 #include "pictures.h"
+#include "procstat.h"
 #include "programdriver.h"
 #include "screenimage.h"
 #include "xdriver.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
@@ -345,24 +344,6 @@ void MainWindowE2E::withoutDisplayReportsOneLine()
     QVERIFY(program.exitCode() != 0);
     const QByteArray err = program.readAllStandardError();
     QVERIFY2(err.count('\n') == 1 && err.endsWith('\n') && err.trimmed().size() > 0, err.constData());
-}
-
-// How often the program has gone to sleep and woken (voluntary context switches of all its
-// threads) since it started.
-qint64 wakeups(qint64 pid)
-{
-    qint64 sum = 0;
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile status(tasks.filePath(task + QStringLiteral("/status")));
-        if (!status.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(24).trimmed().toLongLong();
-        }
-    }
-    return sum;
 }
 
 // The timers run on while the window is iconified, without waking the program more than about

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QPaintEvent>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -37,6 +38,22 @@ protected:
 
 private:
     QEvent::Type m_type;
+};
+
+// Gathers the regions a widget paints while it is alive.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
 };
 
 // The window's outer rectangle stands in the middle of the primary screen: equal gaps on

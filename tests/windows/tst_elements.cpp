@@ -44,19 +44,10 @@ QImage repaintedInFull(QWidget &window)
 // The region of the window's next paint; empty if none comes.
 QRegion nextPaint(QWidget &window, const std::function<void()> &change)
 {
-    struct Watch : QObject {
-        QRegion region;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } watch;
-    window.installEventFilter(&watch);
+    PaintWatcher watch(&window);
     change();
-    static_cast<void>(QTest::qWaitFor([&] { return !watch.region.isEmpty(); }, 10000));
-    return watch.region;
+    static_cast<void>(QTest::qWaitFor([&] { return !watch.painted.isEmpty(); }, 10000));
+    return watch.painted;
 }
 
 qint64 area(const QRegion &region)

@@ -155,16 +155,7 @@ void TestTicks::orbitTickAllocatesNothingAndRepaintsOnlyTheBodies()
     });
     QCOMPARE(probe.news, 1L);
 
-    struct Watch : QObject {
-        QRegion painted;
-        bool eventFilter(QObject *, QEvent *event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent *>(event)->region();
-            return false;
-        }
-    } watch;
-    m_window->installEventFilter(&watch);
+    PaintWatcher watch(m_window.get());
     const QPoint origin = m_window->clientRect().topLeft();
     qint64 paintedArea = 0;
     qint64 movedArea = 0;
