@@ -1,4 +1,5 @@
 #include "baselinewindow.h"
+#include "floororbits.h"
 #include "ticklog.h"
 
 #include <QPaintEvent>
@@ -10,9 +11,6 @@ namespace baseline {
 
 namespace {
 
-constexpr QPointF Centre(298, 305);
-constexpr std::array<double, 5> Radii = {40, 60, 90, 130, 180};
-constexpr std::array<double, 5> Periods = {200, 400, 600, 800, 1000};
 constexpr std::array<QRect, 6> ClockBoxes = {{
     {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
     {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
@@ -70,7 +68,8 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         m_bodies[i] = new Body(this);
-        m_bodies[i]->setGeometry(int(Centre.x()) - 6, int(Centre.y() - Radii[i]) - 6, 12, 12);
+        m_bodies[i]->setGeometry(int(floororbits::Centre.x()) - 6, int(floororbits::Centre.y() - floororbits::Radii[i]) - 6,
+                                 12, 12);
     }
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
@@ -82,10 +81,8 @@ void MainWindow::orbitTick()
 {
     ticklog::tick("Timer1");
     for (size_t i = 0; i < m_bodies.size(); ++i) {
-        m_counters[i] = std::fmod(m_counters[i] + 1, Periods[i]);
-        const double angle = 2 * M_PI * m_counters[i] / Periods[i] - M_PI / 2;
-        m_bodies[i]->move(int(std::lround(Centre.x() + Radii[i] * std::cos(angle))) - 6,
-                          int(std::lround(Centre.y() + Radii[i] * std::sin(angle))) - 6);
+        const QPointF centre = floororbits::step(m_counters, i);
+        m_bodies[i]->move(int(std::lround(centre.x())) - 6, int(std::lround(centre.y())) - 6);
     }
 }
 

@@ -39,7 +39,7 @@ protected:
 
 private:
     std::array<QWidget *, 5> m_bodies{};
-    std::array<double, 5> m_counters{};
+    std::array<double, 5> m_counters{}; // of floororbits::step
     int m_day = 0;
     QTimer m_orbit;
     QTimer m_clock;

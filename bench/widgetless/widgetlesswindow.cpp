@@ -1,4 +1,5 @@
 #include "widgetlesswindow.h"
+#include "floororbits.h"
 #include "pictures.h"
 #include "ticklog.h"
 
@@ -16,10 +17,6 @@ constexpr int Frame = 1; // px, around the client area
 constexpr QRect Client(Frame, Frame, 798, 598);
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
 constexpr QSize BodySize(12, 12);
-// In client coordinates, as bench/baseline has them in its own.
-constexpr QPointF Centre(298, 305);
-constexpr std::array<double, MainWindow::BodyCount> Radii = {40, 60, 90, 130, 180};
-constexpr std::array<double, MainWindow::BodyCount> Periods = {200, 400, 600, 800, 1000};
 constexpr std::array<QRect, 6> ClockBoxes = {{
     {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
     {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
@@ -72,7 +69,7 @@ MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin))
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     makeFixed(*this, MainSize);
     for (size_t i = 0; i < m_bodies.size(); ++i)
-        m_bodies[i] = bodyAt(Centre - QPointF(0, Radii[i]));
+        m_bodies[i] = bodyAt(floororbits::Centre - QPointF(0, floororbits::Radii[i]));
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
     startPrecise(m_orbit, 50);
@@ -83,9 +80,7 @@ void MainWindow::orbitTick()
 {
     ticklog::tick("Timer1");
     for (size_t i = 0; i < m_bodies.size(); ++i) {
-        m_counters[i] = std::fmod(m_counters[i] + 1, Periods[i]);
-        const double angle = 2 * M_PI * m_counters[i] / Periods[i] - M_PI / 2;
-        const QRect moved = bodyAt(Centre + Radii[i] * QPointF(std::cos(angle), std::sin(angle)));
+        const QRect moved = bodyAt(floororbits::step(m_counters, i)); // in client coordinates
         if (moved != m_bodies[i]) {
             update(m_bodies[i]);
             update(moved);

@@ -5,6 +5,8 @@
 // rectangles they leave and enter, six label-sized regions repainted every 250 ms; and a
 // frameless 300 x 100 window above it whose 70 x 100 corner is repainted every 100 ms.
 // Timers, positions and regions are those of bench/baseline.
+#include "floororbits.h"
+
 #include <QPixmap>
 #include <QRasterWindow>
 #include <QTimer>
@@ -47,7 +49,7 @@ protected:
 private:
     QPixmap m_skin;
     std::array<QRect, BodyCount> m_bodies;
-    std::array<double, BodyCount> m_counters{};
+    std::array<double, floororbits::BodyCount> m_counters{};
     int m_day = 0;
     QTimer m_orbit;
     QTimer m_clock;
