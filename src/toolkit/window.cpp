@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -310,6 +311,16 @@ void Window::press(Element *element, Qt::MouseButton button, bool twice)
                                                        : m_mouseDown;
     if (handler)
         dispatch(handler);
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    const auto found = m_keys.find(Qt::Key(event->key()));
+    if (found == m_keys.end() || event->isAutoRepeat() || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    dispatch(found->second);
 }
 
 void Window::click(Element *element, bool twice)
