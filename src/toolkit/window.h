@@ -59,6 +59,10 @@ public:
     // What assistive tools call the window (its title names it).
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
     QAccessible::Role accessibleRole() const { return m_role; }
+    // The element that the window's keys act on, focused to assistive tools while the window
+    // is active.
+    void setFocusElement(Element *element) { m_focus = element; }
+    Element *focusElement() const { return m_focus; }
     // A left press and release on ELEMENT (and a second pair, the double-click, with TWICE), as
     // if from the mouse: the same routing and handlers.
     void click(Element *element, bool twice = false);
@@ -75,6 +79,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -85,6 +90,7 @@ private:
     bool beginPlatformMove();
     void followDrag(const QMouseEvent *mouse);
     void press(Element *element, Qt::MouseButton button, bool twice);
+    void runInputHandler(const std::function<void()> &handler);
 
     int m_border; // px: the frame's width
     QColor m_colour = Qt::black;
@@ -97,6 +103,7 @@ private:
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
     std::map<Qt::Key, std::function<void()>> m_keys;
+    QPointer<Element> m_focus;
     std::vector<Timer *> m_heldTimers; // to start at the first frame
     QPointer<Element> m_leftPressed; // the element a left press went to, for its click
     QAccessible::Role m_role = QAccessible::Window;
