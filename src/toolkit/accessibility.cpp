@@ -1,4 +1,5 @@
 #include "accessibility.h"
+#include "dispatch.h"
 #include "label.h"
 #include "panel.h"
 #include "window.h"
@@ -205,7 +206,9 @@ public:
         return nullptr;
     }
     // The action is the mouse gesture the element answers, through the window's own routing,
-    // so that it runs the same handler through the same dispatcher.
+    // so that it runs the same handler through the same dispatcher. It runs from the event
+    // loop: the caller's request returns at once, even when the handler shows a modal window
+    // (a screen reader would otherwise hang until that window closes).
     QStringList actionNames() const override
     {
         const Element *e = element();
@@ -214,8 +217,15 @@ public:
     void doAction(const QString &actionName) override
     {
         Element *e = element();
-        if (actionName == pressAction() && hasAction(e) && !blocked(e))
-            e->window()->click(e, !e->clickHandler());
+        if (actionName != pressAction() || !hasAction(e) || blocked(e))
+            return;
+        QMetaObject::invokeMethod(
+            e->window(),
+            [e = QPointer<Element>(e)] {
+                if (e && hasAction(e) && !blocked(e) && !isEnding())
+                    e->window()->click(e, !e->clickHandler());
+            },
+            Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 

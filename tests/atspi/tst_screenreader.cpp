@@ -1,6 +1,7 @@
 // What a screen reader hears besides the tree: a label's text through the text interface,
 // its changes announced politely (at most about once a second, at once after the user's own
-// input, nothing at all while no assistive tool listens), the element that has the keyboard.
+// input, nothing at all while no assistive tool listens), the element that has the keyboard,
+// and actions whose request returns before the modal window they open.
 #include "accessibility.h"
 #include "mainwindow.h"
 #include "modalsteps.h"
@@ -109,6 +110,7 @@ private slots:
     void userInputIsAnnouncedAtOnce();
     void switchingTheScaleAnnouncesTheResetFieldsAtOnce();
     void messageOkHasTheFocusWhileTheMessageIsActive();
+    void actionRequestReturnsBeforeTheModalWindowItOpens();
 };
 
 // The platform's bridge to assistive tools is connected once Qt's accessibility is active;
@@ -333,6 +335,32 @@ void TestScreenReader::messageOkHasTheFocusWhileTheMessageIsActive()
         return h.type == QAccessible::Focus && h.object == ok->object();
     });
     QCOMPARE(focusEvents, 1);
+}
+
+// A reader's request to press a control that opens a modal window is answered before that
+// window closes; the press happens from the event loop.
+void TestScreenReader::actionRequestReturnsBeforeTheModalWindowItOpens()
+{
+    MainWindow main;
+    for (auto *timer : main.findChildren<toolkit::Timer *>())
+        timer->setEnabled(false);
+    main.show();
+    bool blockedMain = false;
+    bool back = false;
+    Steps steps;
+    steps.then(QStringLiteral("close-up up"), [] { return topLevel<CloseUpWindow>() && topLevel<CloseUpWindow>()->isVisible(); },
+               [&] {
+                   blockedMain = !main.isEnabled();
+                   topLevel<CloseUpWindow>()->pl4i_DblClick();
+                   back = true;
+               });
+    steps.start();
+    QAccessibleInterface *planet = accessible(main.findChild<QObject *>(QStringLiteral("pl4i")));
+    planet->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(!topLevel<CloseUpWindow>()); // the request has returned; the press is yet to come
+    QTRY_VERIFY_WITH_TIMEOUT(back && main.isEnabled(), Generous);
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(blockedMain);
 }
 
 QTEST_MAIN(TestScreenReader)
