@@ -1,11 +1,20 @@
 #include "accessibility.h"
+#include "dispatch.h"
 #include "label.h"
 #include "panel.h"
 #include "window.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QBasicTimer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextLayout>
+#include <QTimerEvent>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -74,13 +83,63 @@ bool hasAction(const Element *e)
     return e->clickHandler() || e->doubleClickHandler();
 }
 
-class ElementAccessible : public QAccessibleObject, public QAccessibleActionInterface
+// A label's text laid out as the label paints it: wrapped at its width, each line aligned.
+class LabelLayout
+{
+public:
+    explicit LabelLayout(const Label &label)
+    {
+        QString text = label.text();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        m_layout.setText(text);
+        m_layout.setFont(label.font());
+        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
+        option.setWrapMode(QTextOption::WordWrap);
+        m_layout.setTextOption(option);
+        m_layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+            line.setLineWidth(label.width());
+            line.setPosition({0, y});
+            y += line.height();
+        }
+        m_layout.endLayout();
+    }
+
+    // In the label's coordinates; null outside the text.
+    QRect characterRect(int offset) const
+    {
+        const QTextLine line = m_layout.lineForTextPosition(offset);
+        if (!line.isValid() || offset >= m_layout.text().size())
+            return {};
+        const qreal left = line.cursorToX(offset);
+        const qreal right = line.cursorToX(offset + 1);
+        return QRectF(left, line.y(), right - left, line.height()).toAlignedRect();
+    }
+    int offsetAt(QPoint point) const
+    {
+        for (int i = 0; i < m_layout.lineCount(); ++i) {
+            const QTextLine line = m_layout.lineAt(i);
+            if (line.rect().contains(point))
+                return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+        }
+        return -1;
+    }
+
+private:
+    QTextLayout m_layout;
+};
+
+class ElementAccessible : public QAccessibleObject,
+                          public QAccessibleActionInterface,
+                          public QAccessibleTextInterface
 {
 public:
     explicit ElementAccessible(Element *element) : QAccessibleObject(element) {}
 
     Element *element() const { return static_cast<Element *>(object()); }
     const Panel *panel() const { return qobject_cast<const Panel *>(object()); }
+    const Label *label() const { return qobject_cast<const Label *>(object()); }
 
     QWindow *window() const override { return element()->window()->windowHandle(); }
     QAccessibleInterface *parent() const override
@@ -106,10 +165,8 @@ public:
     {
         if (t == QAccessible::Name)
             return element()->accessibleName();
-        if (t == QAccessible::Value) {
-            if (const auto *label = qobject_cast<const Label *>(object()))
-                return label->text();
-        }
+        if (t == QAccessible::Value && label())
+            return label()->text();
         return {};
     }
     QAccessible::Role role() const override { return element()->accessibleRole(); }
@@ -126,6 +183,10 @@ public:
         }
         if (hasAction(e) && blocked(e))
             s.disabled = true;
+        if (w->focusElement() == e) {
+            s.focusable = true;
+            s.focused = w->isActiveWindow();
+        }
         return s;
     }
     QRect rect() const override
@@ -138,10 +199,16 @@ public:
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface *>(this);
+        if (type == QAccessible::TextInterface && label())
+            return static_cast<QAccessibleTextInterface *>(this);
+        return nullptr;
     }
     // The action is the mouse gesture the element answers, through the window's own routing,
-    // so that it runs the same handler through the same dispatcher.
+    // so that it runs the same handler through the same dispatcher. It runs from the event
+    // loop: the caller's request returns at once, even when the handler shows a modal window
+    // (a screen reader would otherwise hang until that window closes).
     QStringList actionNames() const override
     {
         const Element *e = element();
@@ -150,10 +217,51 @@ public:
     void doAction(const QString &actionName) override
     {
         Element *e = element();
-        if (actionName == pressAction() && hasAction(e) && !blocked(e))
-            e->window()->click(e, !e->clickHandler());
+        if (actionName != pressAction() || !hasAction(e) || blocked(e))
+            return;
+        QMetaObject::invokeMethod(
+            e->window(),
+            [e = QPointer<Element>(e)] {
+                if (e && hasAction(e) && !blocked(e) && !isEnding())
+                    e->window()->click(e, !e->clickHandler());
+            },
+            Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    // A label's text, read-only: no selection, the caret at its start.
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = label()->text();
+        if (endOffset < 0 || endOffset > all.size())
+            endOffset = int(all.size());
+        startOffset = qBound(0, startOffset, endOffset);
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(label()->text().size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QRect local = LabelLayout(*label()).characterRect(offset);
+        return local.isNull() ? QRect() : local.translated(rect().topLeft());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        return LabelLayout(*label()).offsetAt(point - rect().topLeft());
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
 };
 
 class WindowAccessible : public QAccessibleWidget
@@ -183,14 +291,112 @@ QAccessibleInterface *createInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+constexpr int AnnouncementGapMs = 1000; // the least time between two announcements
+
+// Collects label changes and announces them together, each label's as one change from the
+// text last announced to its text now. Its timer runs only while a change waits.
+class Announcer : public QObject
+{
+public:
+    using QObject::QObject;
+
+    void changed(Label *label, const QString &old)
+    {
+        const bool known = std::any_of(m_pending.begin(), m_pending.end(),
+                                       [label](const Pending &p) { return p.label == label; });
+        if (!known)
+            m_pending.push_back({label, old});
+        if (m_timer.isActive())
+            return;
+        const qint64 since = m_last.isValid() ? m_last.elapsed() : AnnouncementGapMs;
+        if (since >= AnnouncementGapMs)
+            announce();
+        else
+            m_timer.start(int(AnnouncementGapMs - since), this);
+    }
+
+    void announce()
+    {
+        m_timer.stop();
+        bool said = false;
+        for (const Pending &p : std::exchange(m_pending, {})) {
+            Label *label = p.label;
+            // A hidden window's labels are read when it shows; a change back is no change.
+            if (!label || p.announced == label->text() || !label->isVisible() || !label->window()->isVisible())
+                continue;
+            QAccessibleTextUpdateEvent event(label, 0, p.announced, label->text());
+            QAccessible::updateAccessibility(&event);
+            said = true;
+        }
+        if (said)
+            m_last.start();
+    }
+
+    int pending() const { return int(m_pending.size()); }
+
+protected:
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_timer.timerId())
+            announce();
+    }
+
+private:
+    struct Pending {
+        QPointer<Label> label;
+        QString announced; // the text assistive tools last heard of
+    };
+    std::vector<Pending> m_pending;
+    QBasicTimer m_timer;
+    QElapsedTimer m_last; // since the last announcement
+};
+
+QPointer<Announcer> g_announcer; // made at the first change that assistive tools hear of
+
+bool g_listening = false;
+
+// Qt's accessibility tells its observers when the platform's bridge to assistive tools, or a
+// test, turns it on or off.
+class ListeningWatch : public QAccessible::ActivationObserver
+{
+public:
+    void accessibilityActiveChanged(bool active) override { g_listening = active; }
+};
+
 } // namespace
+
+bool assistiveToolsListen()
+{
+    return g_listening;
+}
+
+void announceTextChange(Label *label, const QString &old)
+{
+    if (!g_announcer)
+        g_announcer = new Announcer(QCoreApplication::instance());
+    g_announcer->changed(label, old);
+}
+
+void announcePending()
+{
+    if (g_announcer)
+        g_announcer->announce();
+}
+
+int pendingAnnouncements()
+{
+    return g_announcer ? g_announcer->pending() : 0;
+}
 
 void installAccessibility()
 {
     static bool installed = false;
-    if (!installed)
-        QAccessible::installFactory(createInterface);
+    if (installed)
+        return;
     installed = true;
+    QAccessible::installFactory(createInterface);
+    QAccessible::installActivationObserver(new ListeningWatch); // for the program's lifetime
+    g_listening = QAccessible::isActive();
 }
 
 } // namespace toolkit

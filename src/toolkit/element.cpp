@@ -1,4 +1,5 @@
 #include "element.h"
+#include "accessibility.h"
 
 #include <QPainter>
 
@@ -91,8 +92,16 @@ void Element::setVisible(bool visible)
         return;
     m_visible = visible;
     m_container->invalidate(geometry());
-    if (m_role != QAccessible::NoRole && QAccessible::isActive()) {
+    if (!assistiveToolsListen())
+        return;
+    if (m_role != QAccessible::NoRole) {
         QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_markOf) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent event(m_markOf, checked);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -110,6 +119,12 @@ void Element::paint(QPainter &) const
 Element *Element::hitTest(QPoint)
 {
     return this;
+}
+
+void Element::setCheckMark(Element *mark)
+{
+    m_checkMark = mark;
+    mark->m_markOf = this;
 }
 
 void Element::setAccessible(QAccessible::Role role, const QString &name)

@@ -1,6 +1,9 @@
 #include "label.h"
+#include "accessibility.h"
 
 #include <QPainter>
+
+#include <utility>
 
 namespace toolkit {
 
@@ -14,8 +17,10 @@ void Label::setText(const QString &text)
 {
     if (text == m_text)
         return;
-    m_text = text;
+    QString old = std::exchange(m_text, text);
     refresh();
+    if (accessibleRole() != QAccessible::NoRole && assistiveToolsListen())
+        announceTextChange(this, old);
 }
 
 void Label::paint(QPainter &painter) const

@@ -1,6 +1,7 @@
 #pragma once
 // A label: text in one colour and font over a transparent background, word-wrapped
-// inside its rectangle and cut off at the bottom edge.
+// inside its rectangle and cut off at the bottom edge. With a role, assistive tools read its
+// text and hear of its changes.
 #include "element.h"
 
 #include <QColor>
@@ -18,6 +19,7 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     const QFont &font() const { return m_font; }
+    Qt::Alignment alignment() const { return m_alignment; }
 
     void paint(QPainter &painter) const override;
     QString accessibleName() const override;

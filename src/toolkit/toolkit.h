@@ -11,13 +11,17 @@
 //  [x] Elements, windowless and painted by their window in declaration order: Picture (natural
 //      or stretched, a hotspot without picture), Label, Shape (circle, rounded rectangle; never
 //      takes the mouse), Panel (clips its own elements, has a picture).
-//  [x] Events: click and double-click (left button), mouse-down (any button), timer tick.
+//  [x] Events: click and double-click (left button), mouse-down (any button), a window's keys
+//      (no modifier, no repeat; the window takes the keyboard when shown), timer tick.
 //  [x] Timer: millisecond interval, ticks never overlap, enabling an enabled timer changes nothing.
 //  [x] Accessibility: each window and each element given a role, with name, state, bounds and
-//      its mouse gesture as an action.
+//      its mouse gesture as an action; a window's focus element; a label's text through the
+//      text interface, its changes announced at most about once a second, at once after input,
+//      and nothing spent while no assistive tool listens. Elements without a role are left out.
 //  [x] dispatch(): every handler's entry; an error ends the program with a one-line report.
 //  [x] endProgram(): every window closes, every event loop returns, no further handler runs.
-// Does not offer: keyboard input, resizing, layouts, persistence.
+// Does not offer: text input, keyboard focus moving between elements, resizing, layouts,
+// persistence.
 #include "application.h"
 #include "dispatch.h"
 #include "label.h"

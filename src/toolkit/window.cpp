@@ -1,4 +1,5 @@
 #include "window.h"
+#include "accessibility.h"
 #include "dispatch.h"
 #include "panel.h"
 #include "timer.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -312,7 +314,7 @@ void Window::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPoint at = event->position().toPoint() - clientRect().topLeft() - element->container()->clientOffset();
     if (element->geometry().contains(at))
-        dispatch(element->clickHandler());
+        runInputHandler(element->clickHandler());
 }
 
 void Window::press(Element *element, Qt::MouseButton button, bool twice)
@@ -324,7 +326,35 @@ void Window::press(Element *element, Qt::MouseButton button, bool twice)
                                            : element   ? element->mouseDownHandler()
                                                        : m_mouseDown;
     if (handler)
-        dispatch(handler);
+        runInputHandler(handler);
+}
+
+// What the user's input changed reaches assistive tools at once, not with the next round of
+// the changes the program makes on its own.
+void Window::runInputHandler(const std::function<void()> &handler)
+{
+    dispatch(handler);
+    announcePending();
+}
+
+void Window::keyPressEvent(QKeyEvent *event)
+{
+    const auto found = m_keys.find(Qt::Key(event->key()));
+    if (found == m_keys.end() || event->isAutoRepeat() || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    runInputHandler(found->second);
+}
+
+// The focus element is where a screen reader's attention goes when the window becomes active.
+void Window::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && m_focus && isActiveWindow() && assistiveToolsListen()) {
+        QAccessibleEvent focus(m_focus.data(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+    QWidget::changeEvent(event);
 }
 
 void Window::click(Element *element, bool twice)

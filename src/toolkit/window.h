@@ -10,8 +10,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <vector>
 
+class QKeyEvent;
 class QMouseEvent;
 
 namespace toolkit {
@@ -37,6 +39,9 @@ public:
     void setLoadHandler(std::function<void()> handler) { m_load = std::move(handler); }
     // A press of any button on the bare client area.
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
+    // A press of KEY while the window has the keyboard (it takes it when shown), without any
+    // modifier but the keypad's; a held key acts once.
+    void setKeyHandler(Qt::Key key, std::function<void()> handler) { m_keys[key] = std::move(handler); }
 
     void show();      // runs the load event on first use; centred at the first showing
     void showModal(); // returns once the window is hidden; the other windows take no input meanwhile
@@ -54,6 +59,10 @@ public:
     // What assistive tools call the window (its title names it).
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
     QAccessible::Role accessibleRole() const { return m_role; }
+    // The element that the window's keys act on, focused to assistive tools while the window
+    // is active.
+    void setFocusElement(Element *element) { m_focus = element; }
+    Element *focusElement() const { return m_focus; }
     // A left press and release on ELEMENT (and a second pair, the double-click, with TWICE), as
     // if from the mouse: the same routing and handlers.
     void click(Element *element, bool twice = false);
@@ -69,6 +78,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -79,6 +90,7 @@ private:
     bool beginPlatformMove();
     void followDrag(const QMouseEvent *mouse);
     void press(Element *element, Qt::MouseButton button, bool twice);
+    void runInputHandler(const std::function<void()> &handler);
 
     int m_border; // px: the frame's width
     QColor m_colour = Qt::black;
@@ -91,6 +103,8 @@ private:
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
+    std::map<Qt::Key, std::function<void()>> m_keys;
+    QPointer<Element> m_focus;
     std::vector<Timer *> m_heldTimers; // to start at the first frame
     QPointer<Element> m_leftPressed; // the element a left press went to, for its click
     QAccessible::Role m_role = QAccessible::Window;

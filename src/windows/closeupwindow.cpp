@@ -72,6 +72,7 @@ CloseUpWindow::CloseUpWindow(Window *owner)
     }
 
     pl4i->setDoubleClickHandler([this] { pl4i_DblClick(); });
+    setKeyHandler(Qt::Key_Escape, [this] { pl4i_DblClick(); }); // back to the main window
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
 

@@ -1,5 +1,6 @@
 #pragma once
 // The close-up window of the fourth body: a turning planet and a shaded strip of its surface.
+// A double-click on its legend icon, or Escape, returns to the main window.
 #include "toolkit.h"
 
 #include <array>

@@ -52,6 +52,10 @@ MessageWindow::MessageWindow(Window *owner)
     Image2->setClickHandler([this] { Image2_Click(); });
     Image3->setMouseDownHandler([this] { Image3_MouseDown(); });
     setMouseDownHandler([this] { Form_MouseDown(); });
+    // The keys of a message box: "ok" is its one control and has the focus.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
+        setKeyHandler(key, [this] { Image2_Click(); });
+    setFocusElement(Image2);
 
     // The window's title is its caption: the caption strip is decoration to a screen reader.
     setAccessibleRole(QAccessible::AlertMessage);

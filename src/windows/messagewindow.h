@@ -1,6 +1,7 @@
 #pragma once
 // The message window: a caption and a text beside an animated warning sign,
-// dismissed with its close cross or its "ok" button, dragged by its title strip.
+// dismissed with its close cross or its "ok" button (or Enter, Escape, Space), dragged by its
+// title strip.
 #include "toolkit.h"
 
 #include <array>

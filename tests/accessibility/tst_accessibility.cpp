@@ -31,12 +31,15 @@ bool isChecked(QWidget *window, const char *element)
     return accessible(window, QLatin1String(element))->state().checked;
 }
 
+// The action runs from the event loop, as it does for a screen reader, whose request returns
+// first; here it runs at once.
 void press(QWidget *window, const QString &element)
 {
     QAccessibleInterface *iface = accessible(window, element);
     QVERIFY(iface);
     QVERIFY(iface->actionInterface());
     iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::sendPostedEvents();
 }
 
 // The shown window of a kind; the fixture keeps hidden ones of each kind too.
