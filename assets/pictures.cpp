@@ -35,3 +35,11 @@ QPixmap pictures::load(const char *path)
         throw std::runtime_error(std::string("cannot decode built-in picture ") + path);
     return pixmap;
 }
+
+QIcon pictures::applicationIcon()
+{
+    QIcon icon;
+    for (int size : {ORRERY_WINDOW_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/orrery-%1.png").arg(size), QSize(size, size));
+    return icon;
+}

@@ -1,5 +1,6 @@
 #pragma once
 // The built-in pictures, embedded as Qt resources by the build.
+#include <QIcon>
 #include <QPixmap>
 
 namespace pictures {
@@ -8,6 +9,9 @@ namespace pictures {
 // application has a screen of more than 1x density, it is the picture's @2x version with
 // a device pixel ratio of 2: the same logical size, drawn with every device pixel.
 QPixmap load(const char *path);
+
+// The application's icon, at each size that the windows carry; decoded only when shown.
+QIcon applicationIcon();
 
 namespace main {
 inline constexpr auto Skin = ":/main/skin.jpg";        // 800 x 600

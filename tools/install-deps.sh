@@ -23,6 +23,7 @@ case $set_name in
             dpkg-dev desktop-file-utils appstream file # the Debian package and the desktop-integration tests
             weston sway mutter kwin-wayland dbus-daemon # the Wayland tests' compositors (tools/with-wayland.sh)
             lintian                                    # the package tests: Debian's package checker, man-db with it
+            at-spi2-core python3-pyatspi               # the screen reader's view: accessibility bus, pyatspi
         ) ;;
     *) echo "install-deps: unknown set '$set_name' (run or test)" >&2; exit 2 ;;
 esac

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "commandline.h"
 #include "mainwindow.h"
+#include "pictures.h"
 
 int main(int argc, char **argv)
 {
@@ -10,6 +11,7 @@ int main(int argc, char **argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
     toolkit::Application app(argc, argv, QStringLiteral("io.github.orrery.Orrery"));
+    app.setWindowIcon(pictures::applicationIcon()); // every window's
     toolkit::installAccessibility();
     MainWindow window;
     toolkit::dispatch([&] { window.show(); });

@@ -1,5 +1,6 @@
 #include "programdriver.h"
 #include "layout.h"
+#include "pictures.h"
 #include "screenimage.h"
 
 #include <algorithm>
@@ -155,4 +156,24 @@ bool ProgramDriver::dismissMessage(int timeoutMs)
         return fail(QStringLiteral("cannot click the message window"));
     const bool gone = xdriver::waitFor([&] { return !xdriver::windowInfo(message.id).viewable; }, timeoutMs);
     return gone || fail(QStringLiteral("the message window stayed up after \"ok\""));
+}
+
+QString ProgramDriver::iconProblem(Window w)
+{
+    const QIcon expected = pictures::applicationIcon();
+    const QList<QImage> carried = xdriver::windowIcons(w.id);
+    QList<QSize> sizes;
+    QStringList shown;
+    for (const QImage &icon : carried) {
+        sizes << icon.size();
+        shown << QStringLiteral("%1x%2").arg(icon.width()).arg(icon.height());
+    }
+    if (sizes != expected.availableSizes())
+        return QStringLiteral("the window carries icons of %1").arg(shown.isEmpty() ? "no size" : shown.join(' '));
+    for (const QImage &icon : carried) {
+        const QImage drawn = expected.pixmap(icon.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (drawn != icon)
+            return QStringLiteral("the %1 px icon is not the application's").arg(icon.width());
+    }
+    return {};
 }

@@ -60,6 +60,10 @@ public:
     bool doubleClick(Window w, QPoint client);
     bool drag(Window w, QPoint fromClient, QPoint toClient, int button = 1);
 
+    // Empty if the window carries the application's icon at each size it comes in, exactly;
+    // else what is wrong.
+    static QString iconProblem(Window w);
+
     // The modal message window (300 x 100, no frame) once it is up.
     Window waitForMessage(int timeoutMs = WaitTimeoutMs);
     // Waits for the message window, clicks its "ok" button and waits until it is gone.

@@ -182,7 +182,8 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
 }
 
 // A window with its own task-bar entry that window managers let the user minimise: neither
-// modal nor transient to them (the program keeps the main window blocked itself).
+// modal nor transient to them (the program keeps the main window blocked itself), with the
+// application's title and icon.
 void CloseUpE2E::isAWindowOfItsOwnToWindowManagers()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
@@ -192,6 +193,8 @@ void CloseUpE2E::isAWindowOfItsOwnToWindowManagers()
     QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("MODAL"));
     QVERIFY(!xdriver::property(m_zoom.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
     QVERIFY(xdriver::property(m_zoom.id, "_NET_WM_NAME").contains("\"Orrery"));
+    const QString icon = ProgramDriver::iconProblem(m_zoom);
+    QVERIFY2(icon.isEmpty(), qPrintable(icon));
 }
 
 void CloseUpE2E::closeBoxEndsTheProgram()

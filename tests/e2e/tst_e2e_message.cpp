@@ -221,7 +221,7 @@ void MessageE2E::comesBackWhereItWasLeft()
 }
 
 // Task bars, task switchers and window managers know the message as the main window's
-// dialog without a task-bar entry of its own, named by its caption.
+// dialog without a task-bar entry of its own, named by its caption; both carry the icon.
 void MessageE2E::isADialogOfTheMainWindow()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
@@ -231,6 +231,10 @@ void MessageE2E::isADialogOfTheMainWindow()
     QVERIFY(xdriver::property(m_message.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
     QVERIFY(xdriver::property(m_message.id, "_NET_WM_NAME").contains("\"TELVARO"));
     QVERIFY(xdriver::property(m_program->mainWindow().id, "_NET_WM_NAME").contains("\"Orrery"));
+    const QString messageIcon = ProgramDriver::iconProblem(m_message);
+    QVERIFY2(messageIcon.isEmpty(), qPrintable(messageIcon));
+    const QString mainIcon = ProgramDriver::iconProblem(m_program->mainWindow());
+    QVERIFY2(mainIcon.isEmpty(), qPrintable(mainIcon));
 }
 
 void MessageE2E::quickClickOnTheStripStartsNoMove_data()

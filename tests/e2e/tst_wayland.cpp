@@ -1,7 +1,8 @@
 // The real program as a Wayland client of a real compositor (tools/with-wayland.sh names
 // which), used with the mouse: it comes up with both windows at their sizes, lets the
 // message be dragged by its title strip with any button, opens and closes the close-up,
-// keeps its modal message in front of the main window, stays near its X11 memory figure,
+// gives the keyboard to each window it brings up, keeps its modal message in front of the
+// main window, stays near its X11 memory figure,
 // ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
 // all, in this order.
 #include "layout.h"
@@ -99,6 +100,7 @@ private slots:
     void titleStripDragsTheMessage_data();
     void titleStripDragsTheMessage();
     void closeUpRoundTrip();
+    void keysGoToTheWindowThatCameUp();
     void messageStaysInFrontOfTheMainWindow();
     void peakMemoryNearX11();
     void terminationSignalEndsCleanly();
@@ -309,6 +311,28 @@ void WaylandE2E::closeUpRoundTrip()
     QVERIFY2(running(), stderrSoFar().constData());
     QVERIFY2(!title || title == QLatin1String("Orrery"),
              qPrintable(QStringLiteral("the close-up is titled \"%1\"").arg(*title)));
+}
+
+// The close-up and the message take the keyboard as they come up: Escape leaves the one,
+// Return dismisses the other.
+void WaylandE2E::keysGoToTheWindowThatCameUp()
+{
+    const auto main = findMain(WaylandDriver::screenshot());
+    QVERIFY2(main, "the main window is not on the screen");
+    QVERIFY(WaylandDriver::doubleClick(*main + Planet4Icon));
+    std::optional<QPoint> closeUp;
+    QVERIFY2(waitFor([&] { return (closeUp = findCloseUp(WaylandDriver::screenshot())).has_value(); }),
+             "no close-up after a double-click on the main window's icon");
+    QVERIFY(WaylandDriver::key(*closeUp + CloseUpTopBar.center(), QStringLiteral("Escape")));
+    QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); }), "the close-up stays after Escape");
+
+    QVERIFY(WaylandDriver::click(*main + layout::Image3));
+    std::optional<QPoint> message;
+    QVERIFY2(waitFor([&] { return (message = findMessage(WaylandDriver::screenshot())).has_value(); }),
+             "the message does not come back");
+    QVERIFY(WaylandDriver::key(*message + MessageBottomRight.center(), QStringLiteral("Return")));
+    QVERIFY2(waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }), "the message stays after Return");
+    QVERIFY2(running(), stderrSoFar().constData());
 }
 
 // A click on the main window, which the modal message blocks, leaves the message in front:

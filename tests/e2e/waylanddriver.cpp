@@ -159,6 +159,11 @@ bool WaylandDriver::doubleClick(QPoint at)
                                             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }
 
+bool WaylandDriver::key(QPoint over, const QString &name)
+{
+    return xdotool(moveTo(over) + QStringList{QStringLiteral("key"), name});
+}
+
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)
 {
     QStringList args = moveTo(from);

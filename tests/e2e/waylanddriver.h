@@ -62,6 +62,11 @@ public:
     static bool doubleClick(QPoint at);
     // Presses, holds the button a moment as a person does, moves in small steps, releases.
     static bool drag(QPoint from, QPoint to, int button);
+    // A key press and release (xdotool's name for the key) with the pointer over the output
+    // point, through which X hands the keyboard to the compositor; the compositor gives it to
+    // the window with its keyboard focus (or, where the focus follows the mouse, to the one
+    // under the pointer).
+    static bool key(QPoint over, const QString &name);
 
 private:
     QProcess m_process;

@@ -134,6 +134,36 @@ QByteArray rootProperty(const char *name)
     return r.ok() ? r.out.trimmed() : QByteArray();
 }
 
+// xprop prints the property as numbers: width, height and the pixels, row by row, for each
+// icon in turn.
+QList<QImage> windowIcons(WindowId window)
+{
+    const CommandResult r = runCommand(QStringLiteral("xprop"),
+                                       {QStringLiteral("-len"), QStringLiteral("100000000"), QStringLiteral("-notype"),
+                                        QStringLiteral("-id"), number(qint64(window)), QStringLiteral("-f"),
+                                        QStringLiteral("_NET_WM_ICON"), QStringLiteral("32c"),
+                                        QStringLiteral("_NET_WM_ICON")});
+    const qsizetype equals = r.out.indexOf('=');
+    if (!r.ok() || equals < 0)
+        return {};
+    const QList<QByteArray> numbers = r.out.mid(equals + 1).split(',');
+    QList<QImage> icons;
+    for (qsizetype at = 0; at + 2 <= numbers.size();) {
+        const int width = numbers[at].trimmed().toInt();
+        const int height = numbers[at + 1].trimmed().toInt();
+        at += 2;
+        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > numbers.size())
+            return {}; // not an icon list
+        QImage icon(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                icon.setPixel(x, y, numbers[at++].trimmed().toUInt());
+        }
+        icons << icon;
+    }
+    return icons;
+}
+
 bool undecorated(WindowId window)
 {
     const QByteArray extents = property(window, "_NET_FRAME_EXTENTS");

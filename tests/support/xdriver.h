@@ -51,6 +51,8 @@ QList<WindowId> visibleWindows(const QString &instanceName);
 // What xprop prints for one property of a window, or of the root window (empty if none).
 QByteArray property(WindowId window, const char *name);
 QByteArray rootProperty(const char *name);
+// The icons a window carries for window managers and task bars (_NET_WM_ICON), as ARGB32.
+QList<QImage> windowIcons(WindowId window);
 // The window manager framed the window with nothing: no frame extents, or all zero.
 bool undecorated(WindowId window);
 // A window manager runs (and says so on the root window).
