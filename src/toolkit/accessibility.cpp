@@ -395,7 +395,8 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(createInterface);
-    QAccessible::installActivationObserver(new ListeningWatch); // for the program's lifetime
+    static ListeningWatch watch; // outlives the application, whose end may still tell it
+    QAccessible::installActivationObserver(&watch);
     g_listening = QAccessible::isActive();
 }
 
