@@ -291,8 +291,30 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
            QStringLiteral("1/s"), equals(20));
     record(QStringLiteral("largest gap between orbit ticks"), run, maxGap, QStringLiteral("ms"), atMost(80));
 
-    // Then nothing on screen: every window of the binary iconified, as a user leaves a gadget
-    // minimised for hours.
+    process.kill();
+    process.waitForFinished(LimitMs);
+    // The next run must not see this run's window.
+    if (!xdriver::waitFor([&] { return !first.shown(); }, LimitMs)) {
+        std::fprintf(stderr, "orrery-bench: the %s's window stayed on the screen\n", who);
+        return false;
+    }
+    return true;
+}
+
+// A second run of a binary, without the tick report (whose lines would cost more than the
+// ticks): every window iconified, as a user leaves a gadget minimised for hours.
+bool minimised(const QString &binary, Run run, const FirstFrame &first)
+{
+    const char *who = RunNames[run];
+    QProcess process;
+    process.start(binary, {});
+    if (!process.waitForStarted(LimitMs)
+        || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, 20)
+        || process.state() != QProcess::Running) {
+        std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
+        return false;
+    }
+    QThread::msleep(2000);
     for (const xdriver::WindowId w : xdriver::visibleWindows(process.processId()))
         xdriver::xdotool({QStringLiteral("windowminimize"), QString::number(w)});
     if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).isEmpty(); }, LimitMs)) {
@@ -314,12 +336,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
 
     process.kill();
     process.waitForFinished(LimitMs);
-    // The next run must not see this run's window.
-    if (!xdriver::waitFor([&] { return !first.shown(); }, LimitMs)) {
-        std::fprintf(stderr, "orrery-bench: the %s's window stayed on the screen\n", who);
-        return false;
-    }
-    return true;
+    return xdriver::waitFor([&] { return !first.shown(); }, LimitMs);
 }
 
 int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
@@ -342,7 +359,8 @@ int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
         // Each round starts with the next binary, so that none always follows the same one.
         for (int i = 0; i < 3; ++i) {
             const auto run = Run((round + i) % 3);
-            if (!launch(binaries[run], run, *frames[run], steadySeconds))
+            if (!launch(binaries[run], run, *frames[run], steadySeconds)
+                || !minimised(binaries[run], run, *frames[run]))
                 return 1;
         }
     }
