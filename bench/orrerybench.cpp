@@ -232,6 +232,19 @@ struct FirstFrame {
     static constexpr QRect Patch{48, 160, 64, 64}; // of the client area
 };
 
+// Starts BINARY and waits until its main window shows its first frame, polling every POLL_MS.
+bool startShowing(QProcess &process, const QString &binary, const char *who, const FirstFrame &first, int pollMs)
+{
+    process.start(binary, {});
+    if (!process.waitForStarted(LimitMs)
+        || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, pollMs)
+        || process.state() != QProcess::Running) {
+        std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
+        return false;
+    }
+    return true;
+}
+
 // One run of a binary: the first frame, then a steady stretch with its message window up.
 bool launch(const QString &binary, Run run, const FirstFrame &first, int steadySeconds)
 {
@@ -242,13 +255,8 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    process.start(binary, {});
-    if (!process.waitForStarted(LimitMs)
-        || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, 2)
-        || process.state() != QProcess::Running) {
-        std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
+    if (!startShowing(process, binary, who, first, 2))
         return false;
-    }
     record(QStringLiteral("time to first painted frame"), run, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"),
            plusBaseline(15));
 
@@ -307,13 +315,8 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
 {
     const char *who = RunNames[run];
     QProcess process;
-    process.start(binary, {});
-    if (!process.waitForStarted(LimitMs)
-        || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, 20)
-        || process.state() != QProcess::Running) {
-        std::fprintf(stderr, "orrery-bench: the %s showed no main window\n", who);
+    if (!startShowing(process, binary, who, first, 20))
         return false;
-    }
     QThread::msleep(2000);
     for (const xdriver::WindowId w : xdriver::visibleWindows(process.processId()))
         xdriver::xdotool({QStringLiteral("windowminimize"), QString::number(w)});
