@@ -64,10 +64,17 @@ QPoint Element::pos() const
     return {int(std::lround(m_left)), int(std::lround(m_top))};
 }
 
+// A move along one axis leaves and enters one strip: one request for it, not two. (Left and
+// top are set one at a time, so every move is along one axis.)
 void Element::moveTo(QPoint from)
 {
-    if (m_visible && pos() != from) {
-        m_container->invalidate(QRect(from, m_size));
+    const QRect before(from, m_size);
+    if (!m_visible || before == geometry())
+        return;
+    if (before.intersects(geometry())) {
+        m_container->invalidate(before | geometry());
+    } else {
+        m_container->invalidate(before);
         refresh();
     }
 }

@@ -15,7 +15,19 @@ Shape::Shape(Container *container, const QRect &rect, Kind kind, const QColor &o
 
 void Shape::paint(QPainter &painter) const
 {
-    painter.save();
+    const qreal ratio = painter.device()->devicePixelRatio();
+    if (m_face.isNull() || m_face.devicePixelRatio() != ratio) {
+        m_face = QPixmap(size() * ratio);
+        m_face.setDevicePixelRatio(ratio);
+        m_face.fill(Qt::transparent);
+        QPainter facePainter(&m_face);
+        draw(facePainter);
+    }
+    painter.drawPixmap(0, 0, m_face);
+}
+
+void Shape::draw(QPainter &painter) const
+{
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(m_outline, 1));
     painter.setBrush(m_fill.isValid() ? QBrush(m_fill) : Qt::NoBrush);
@@ -26,7 +38,6 @@ void Shape::paint(QPainter &painter) const
     } else {
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), CornerRadius, CornerRadius);
     }
-    painter.restore();
 }
 
 } // namespace toolkit

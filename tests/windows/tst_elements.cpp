@@ -72,6 +72,7 @@ private slots:
     void movingElementPassesBeneathLaterOnes();
     void elementShowsAndHides();
     void swappedPicturesLeaveNoTrace();
+    void shapeIsSharpAtEveryPixelDensity();
 };
 
 // A move asks for the rectangles the element left and entered, and nothing else.
@@ -201,4 +202,39 @@ void TestElements::swappedPicturesLeaveNoTrace()
 }
 
 QTEST_MAIN(TestElements)
+// A shape keeps its face from one paint to the next; on a denser screen (or when the window
+// moves to one) it is drawn again with every device pixel, as the outline drawn there directly.
+void TestElements::shapeIsSharpAtEveryPixelDensity()
+{
+    Canvas window;
+    const QRect box(0, 0, 14, 14);
+    auto *circle = new Shape(&window, box, Shape::Kind::Circle, Qt::black, QColor(0x5e, 0x44, 0x31));
+    for (const qreal ratio : {1.0, 2.0, 1.0}) {
+        auto image = [&](const std::function<void(QPainter &)> &paint) {
+            QImage out(box.size() * ratio, QImage::Format_RGB32);
+            out.setDevicePixelRatio(ratio);
+            out.fill(Qt::white);
+            QPainter painter(&out);
+            paint(painter);
+            return out;
+        };
+        const QImage painted = image([&](QPainter &p) { circle->paint(p); });
+        const QImage drawn = image([&](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::black);
+            p.setBrush(QColor(0x5e, 0x44, 0x31));
+            p.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+        });
+        int worst = 0; // the largest difference of one colour channel
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = painted.pixel(x, y), b = drawn.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("ratio %1: a channel off by %2").arg(ratio).arg(worst)));
+    }
+}
+
 #include "tst_elements.moc"
