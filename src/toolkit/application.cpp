@@ -2,12 +2,14 @@
 #include "dispatch.h"
 #include "x11.h"
 
+#include <QFontDatabase>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -112,10 +114,24 @@ Application::Application(int &argc, char **argv, const QString &desktopFileName)
     setDesktopFileName(desktopFileName);
     if (!endOnSignals(this))
         std::perror("orrery: cannot catch termination signals");
+    // Qt's font database is thread-safe: a first paint that comes sooner waits for it. Without
+    // a thread (none to be had), the first paint reads the fonts itself.
+    try {
+        m_fontReader = std::thread([] { QFontDatabase::families(); });
+    } catch (const std::system_error &) {
+    }
+}
+
+Application::~Application()
+{
+    if (m_fontReader.joinable())
+        m_fontReader.join();
 }
 
 int Application::run()
 {
+    if (m_fontReader.joinable())
+        m_fontReader.join();
     return isEnding() ? exitCode() : exec();
 }
 
