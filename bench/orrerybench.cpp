@@ -245,6 +245,12 @@ bool startShowing(QProcess &process, const QString &binary, const char *who, con
     return true;
 }
 
+// BENCH_FIRST_FRAME_ONLY: a quick trial of the start alone, each launch ended at its first frame.
+bool firstFrameOnly()
+{
+    return qEnvironmentVariableIsSet("BENCH_FIRST_FRAME_ONLY");
+}
+
 // One run of a binary: the first frame, then a steady stretch with its message window up.
 bool launch(const QString &binary, Run run, const FirstFrame &first, int steadySeconds)
 {
@@ -259,7 +265,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
         return false;
     record(QStringLiteral("time to first painted frame"), run, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"),
            plusBaseline(15));
-    if (qEnvironmentVariableIsSet("BENCH_FIRST_FRAME_ONLY")) {
+    if (firstFrameOnly()) {
         process.kill();
         process.waitForFinished(LimitMs);
         return xdriver::waitFor([&] { return !first.shown(); }, LimitMs);
@@ -368,7 +374,7 @@ int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
         for (int i = 0; i < 3; ++i) {
             const auto run = Run((round + i) % 3);
             if (!launch(binaries[run], run, *frames[run], steadySeconds)
-                || (!qEnvironmentVariableIsSet("BENCH_FIRST_FRAME_ONLY") && !minimised(binaries[run], run, *frames[run])))
+                || (!firstFrameOnly() && !minimised(binaries[run], run, *frames[run])))
                 return 1;
         }
     }

@@ -5,7 +5,7 @@
 # baseline and floor, in one private X server (tools/with-x.sh); the repaints run there too;
 # the handler costs offscreen. Each target is printed beside its figure, judged on the medians.
 # BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name) and BENCH_STEADY_SECONDS (default 60)
-# shorten a trial run.
+# shorten a trial run; BENCH_FIRST_FRAME_ONLY=1 ends each launch at its first frame.
 set -euo pipefail
 
 [[ $# -eq 1 ]] || { echo "usage: bench/run.sh BUILD_DIR" >&2; exit 2; }

@@ -11,8 +11,10 @@ int main(int argc, char **argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
     toolkit::Application app(argc, argv, QStringLiteral("io.github.orrery.Orrery"));
-    app.setWindowIcon(pictures::applicationIcon()); // every window's
+    // The main window's pictures decode while the bridge to assistive tools connects.
+    pictures::preload(pictures::main::All);
     toolkit::installAccessibility();
+    app.setWindowIcon(pictures::applicationIcon()); // every window's
     MainWindow window;
     toolkit::dispatch([&] { window.show(); });
     return app.run();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <system_error>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace toolkit {
@@ -102,6 +103,10 @@ int &Application::prepare(int &argc)
     // decorations. Saying there are none spares that; a setting of the user's own stands.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    // The start-up threads share the main thread's heap: a heap of each thread's own keeps
+    // pages of what it once decoded, half a MiB or more. A setting of the user's own stands.
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 1);
     g_qtHandler = qInstallMessageHandler(startupMessages);
     return argc;
 }
