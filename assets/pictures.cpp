@@ -51,17 +51,21 @@ QImage decoded(const QString &name)
 
 void pictures::preload(std::initializer_list<const char *> paths)
 {
-    std::vector<QString> names = iconNames();
-    for (const char *path : paths) {
-        const QString name = QString::fromLatin1(path);
-        names.push_back(denseScreen() ? doubleSizeName(name) : name);
-        names.push_back(name); // the 2x version may be missing
-    }
+    std::vector<QString> names;
+    for (const char *path : paths)
+        names.push_back(QString::fromLatin1(path));
     try {
-        g_decoding = std::async(std::launch::async, [names = std::move(names)] {
+        g_decoding = std::async(std::launch::async, [names = std::move(names), dense = denseScreen()] {
+            // Under the name load() asks for first: the 2x version where load() wants it and
+            // there is one.
             std::map<QString, QImage> images;
+            for (const QString &name : iconNames())
+                images.emplace(name, QImage(name));
             for (const QString &name : names) {
-                if (!images.count(name))
+                QImage dense2x = dense ? QImage(doubleSizeName(name)) : QImage();
+                if (!dense2x.isNull())
+                    images.emplace(doubleSizeName(name), std::move(dense2x));
+                else
                     images.emplace(name, QImage(name));
             }
             return images;
