@@ -62,9 +62,10 @@ void pictures::preload(std::initializer_list<const char *> paths)
             for (const QString &name : iconNames())
                 images.emplace(name, QImage(name));
             for (const QString &name : names) {
-                QImage dense2x = dense ? QImage(doubleSizeName(name)) : QImage();
-                if (!dense2x.isNull())
-                    images.emplace(doubleSizeName(name), std::move(dense2x));
+                const QString name2x = doubleSizeName(name);
+                QImage image2x = dense ? QImage(name2x) : QImage();
+                if (!image2x.isNull())
+                    images.emplace(name2x, std::move(image2x));
                 else
                     images.emplace(name, QImage(name));
             }

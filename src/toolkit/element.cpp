@@ -69,10 +69,11 @@ QPoint Element::pos() const
 void Element::moveTo(QPoint from)
 {
     const QRect before(from, m_size);
-    if (!m_visible || before == geometry())
+    const QRect after = geometry();
+    if (!m_visible || before == after)
         return;
-    if (before.intersects(geometry())) {
-        m_container->invalidate(before | geometry());
+    if (before.intersects(after)) {
+        m_container->invalidate(before | after);
     } else {
         m_container->invalidate(before);
         refresh();
