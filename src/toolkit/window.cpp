@@ -28,6 +28,13 @@ bool onWayland()
 {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
+
+// Whether the window shows on the screen. Minimised it does not, even where the window manager
+// keeps it mapped, and so exposed, for its overviews (mutter does).
+bool onScreen(const QWindow *w)
+{
+    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+}
 } // namespace
 
 Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner)
@@ -51,11 +58,11 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
     update();
 }
 
-// An unexposed window (hidden, minimised) has nothing on screen to mend: it paints afresh
+// A window off the screen (hidden, minimised) has nothing there to mend: it paints afresh
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (windowHandle() && windowHandle()->isExposed())
+    if (onScreen(windowHandle()))
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -250,9 +257,9 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
             front->raise();
             front->activateWindow();
         }
-    } else if (type == QEvent::Expose) {
+    } else if (type == QEvent::Expose || type == QEvent::WindowStateChange) {
         // The first frame is painted as this expose is handled, before any timer can tick.
-        if (windowHandle()->isExposed()) {
+        if (onScreen(windowHandle())) {
             if (std::exchange(m_stale, false))
                 update();
             if (!m_exposed) {
@@ -261,10 +268,8 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
                     timer->release();
             }
         }
-        // A window leaves the screen unexposed (hidden, or minimised where the platform says so).
         const QWindowList windows = QGuiApplication::topLevelWindows();
-        Timer::setWatched(std::any_of(windows.begin(), windows.end(),
-                                      [](const QWindow *w) { return w->isVisible() && w->isExposed(); }));
+        Timer::setWatched(std::any_of(windows.begin(), windows.end(), onScreen));
     } else if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_drag != Drag::None) {
         followDrag(static_cast<QMouseEvent *>(event));
     }

@@ -224,8 +224,7 @@ void MainWindowE2E::startsCentredWithoutDecorations()
     const xdriver::WindowId main = m_program->mainWindow().id;
     QCOMPARE(xdriver::windowInfo(main).geometry, centred);
     // The window manager adds nothing around it.
-    QVERIFY2(xdriver::property(main, "_NET_FRAME_EXTENTS").endsWith("= 0, 0, 0, 0"),
-             xdriver::property(main, "_NET_FRAME_EXTENTS").constData());
+    QVERIFY2(xdriver::undecorated(main), xdriver::property(main, "_NET_FRAME_EXTENTS").constData());
 
     // The skin stands unscaled at the client's top-left, one frame pixel in from the window's.
     const QImage shot = xdriver::grabScreen();
@@ -239,12 +238,14 @@ void MainWindowE2E::hasTaskBarEntry()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
     const xdriver::WindowId main = m_program->mainWindow().id;
+    QVERIFY(!xdriver::property(main, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
+    QVERIFY(xdriver::property(main, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_NORMAL"));
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager there is no task bar");
     const QByteArray clients = xdriver::runCommand(QStringLiteral("xprop"), {QStringLiteral("-root"),
                                                                            QStringLiteral("_NET_CLIENT_LIST")})
                                    .out;
     QVERIFY2(clients.contains("0x" + QByteArray::number(main, 16)), clients.constData());
-    QVERIFY(!xdriver::property(main, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
-    QVERIFY(xdriver::property(main, "_NET_WM_WINDOW_TYPE").contains("_NET_WM_WINDOW_TYPE_NORMAL"));
 }
 
 // Every blob of new pixels in the porthole is a body on its circle; between two looks
@@ -347,18 +348,19 @@ void MainWindowE2E::withoutDisplayReportsOneLine()
 }
 
 // The timers run on while the window is iconified, without waking the program more than about
-// once a second; restored, it shows the time reached.
+// once a second, also where the window manager keeps it mapped (mutter); restored, it shows
+// the time reached.
 void MainWindowE2E::minimiseKeepsTheClockRunning()
 {
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager nothing minimises");
     QVERIFY2(launch(), qPrintable(m_failure));
     const ProgramDriver::Window main = m_program->mainWindow();
     const QRect placed = m_program->clientRect(main);
     const QImage dateBefore = m_program->grabClient(main).copy(DateLabels);
 
     QVERIFY(m_program->click(main, MinimiseGlyph));
-    QVERIFY2(xdriver::waitFor(
-                 [&] { return xdriver::isMinimized(main.id) && !xdriver::windowInfo(main.id).viewable; },
-                 ProgramDriver::WaitTimeoutMs),
+    QVERIFY2(xdriver::waitFor([&] { return xdriver::isMinimized(main.id); }, ProgramDriver::WaitTimeoutMs),
              "the window was not iconified");
     QCOMPARE(m_program->process().state(), QProcess::Running);
     // A moment to settle after the iconifying, then a few seconds of nothing on screen.
@@ -372,9 +374,9 @@ void MainWindowE2E::minimiseKeepsTheClockRunning()
     QVERIFY2(woken <= 12, qPrintable(QStringLiteral("%1 wakeups in %2 ms minimised").arg(woken).arg(clock.elapsed())));
 
     QVERIFY(xdriver::activate(main.id));
-    QVERIFY2(xdriver::waitFor([&] { return xdriver::windowInfo(main.id).viewable; }, ProgramDriver::WaitTimeoutMs),
+    QVERIFY2(xdriver::waitFor([&] { return xdriver::windowInfo(main.id).viewable && !xdriver::isMinimized(main.id); },
+                              ProgramDriver::WaitTimeoutMs),
              "the window did not come back");
-    QVERIFY(!xdriver::isMinimized(main.id));
     QCOMPARE(m_program->clientRect(main), placed);
     QVERIFY2(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75), qPrintable(m_program->error()));
     QVERIFY2(xdriver::waitFor([&] { return m_program->grabClient(main).copy(DateLabels) != dateBefore; },

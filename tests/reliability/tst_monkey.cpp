@@ -83,8 +83,9 @@ int modalShows()
     return count;
 }
 
-// Counts what the real event loop delivers: timer events by the timer's interval, and the
-// showings of the secondary windows.
+// Counts what the real event loop delivers: timer events by the timer's interval, the
+// events that tell a window whether it is on screen (ticks that waited while nobody saw the
+// program run in their handling), and the showings of the secondary windows.
 class Observer : public QObject
 {
 public:
@@ -93,6 +94,7 @@ public:
 
     std::map<int, long> realTicks; // by interval, ms
     long timerEvents = 0;
+    long screenEvents = 0;
     int messageShows = 0;
     int closeUpShows = 0;
 
@@ -103,6 +105,8 @@ protected:
             ++timerEvents;
             if (auto *timer = qobject_cast<QTimer *>(watched))
                 ++realTicks[timer->interval()];
+        } else if (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange) {
+            ++screenEvents;
         } else if (event->type() == QEvent::Show) {
             if (qobject_cast<MessageWindow *>(watched))
                 ++messageShows;
@@ -164,6 +168,7 @@ private:
         const Ratios before = ratiosOf(m_main->orbits());
         const TimeScale scaleBefore = m_main->timeScale();
         const long timerEventsBefore = m_observer.timerEvents;
+        const long screenEventsBefore = m_observer.screenEvents;
         const long stepsBefore = m_steps;
         ++m_steps;
         ++m_actions;
@@ -180,7 +185,8 @@ private:
             ++m_switches;
         // Nothing but a switch changes the table, and a switch keeps every ratio. Other steps
         // or real ticks that ran while this action was under way have moved the bodies on.
-        if (m_steps == stepsBefore + 1 && m_observer.timerEvents == timerEventsBefore) {
+        if (m_steps == stepsBefore + 1 && m_observer.timerEvents == timerEventsBefore
+            && m_observer.screenEvents == screenEventsBefore) {
             if (m_main->timeScale() != scaleBefore)
                 ++m_switchesCompared;
             const QString moved = ratioFault(before, ratiosOf(m_main->orbits()));

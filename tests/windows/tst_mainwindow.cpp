@@ -844,6 +844,8 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     const QRect whereShown = m_window->frameGeometry();
     click({772, 12}); // Image2, over the minimise glyph
     QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
+    // Nobody sees it, though this platform, as some window managers do, keeps it exposed.
+    QTRY_VERIFY_WITH_TIMEOUT(!toolkit::Timer::isWatched(), Generous);
 
     const QString clock = clockOf(*m_window);
     const double counter = m_window->orbits()[0].counter;
@@ -856,6 +858,7 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowState().testFlag(Qt::WindowMinimized), Generous);
     QVERIFY(m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(toolkit::Timer::isWatched(), Generous);
     QCOMPARE(m_window->frameGeometry(), whereShown);
 }
 
