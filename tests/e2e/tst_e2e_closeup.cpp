@@ -30,6 +30,7 @@ private slots:
     void doubleClickOpensCentredAnimatedWindow();
     void ownIconClosesAndReopensTheSameWindow();
     void singleClickOpensNothing();
+    void closeByWindowManagerGoesBack();
     void minimisedItStillBlocksTheMainWindow();
     void isAWindowOfItsOwnToWindowManagers();
     void closeBoxEndsTheProgram();
@@ -141,6 +142,22 @@ void CloseUpE2E::ownIconClosesAndReopensTheSameWindow()
         QCOMPARE(m_zoom.id, first);
         QCOMPARE(xdriver::windowInfo(m_zoom.id).geometry, placed);
     }
+}
+
+// A close from the task bar or the window manager's keys goes back to the main window, as the
+// window's own icon does: only the main window's close ends the program.
+void CloseUpE2E::closeByWindowManagerGoesBack()
+{
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager nothing closes a window but the program");
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    QVERIFY(xdriver::closeByWindowManager(m_zoom.id));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
+    QVERIFY(m_program->click(m_program->mainWindow(), ScaleButtons[Seconds].rect.center()));
+    QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
 }
 
 void CloseUpE2E::singleClickOpensNothing()

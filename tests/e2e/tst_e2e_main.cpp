@@ -158,6 +158,7 @@ private slots:
     void bodiesCircleTheSunClockwise();
     void closeGlyphEndsProgram_data();
     void closeGlyphEndsProgram();
+    void closeByWindowManagerEndsProgram();
     void withoutDisplayReportsOneLine_data();
     void withoutDisplayReportsOneLine();
     void minimiseKeepsTheClockRunning();
@@ -312,6 +313,19 @@ void MainWindowE2E::closeGlyphEndsProgram()
     QFETCH(QPoint, point);
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY(m_program->click(m_program->mainWindow(), point));
+    QVERIFY2(m_program->waitForExit(), "the program still runs");
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+}
+
+// A close from the task bar or the window manager's own keys ends the program as its close
+// glyph does.
+void MainWindowE2E::closeByWindowManagerEndsProgram()
+{
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager nothing closes a window but the program");
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(xdriver::closeByWindowManager(m_program->mainWindow().id));
     QVERIFY2(m_program->waitForExit(), "the program still runs");
     QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->process().exitCode(), 0);

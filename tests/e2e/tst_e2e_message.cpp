@@ -40,6 +40,7 @@ private slots:
     void pressMovesOnlyWhereNothingElseTakesIt_data();
     void pressMovesOnlyWhereNothingElseTakesIt();
     void closeBoxHides();
+    void closeByWindowManagerHides();
     void comesBackWhereItWasLeft();
 
     // Where window managers differ.
@@ -195,6 +196,20 @@ void MessageE2E::closeBoxHides()
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY(m_program->click(m_message, {292, 8}));
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+}
+
+// A close from the window manager's keys dismisses the message as its own controls do: the
+// main window takes clicks again and the program goes on.
+void MessageE2E::closeByWindowManagerHides()
+{
+    if (!xdriver::hasWindowManager())
+        QSKIP("without a window manager nothing closes a window but the program");
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(xdriver::closeByWindowManager(m_message.id));
+    QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->click(m_program->mainWindow(), Image3));
+    QTRY_VERIFY_WITH_TIMEOUT(!hidden(), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
 

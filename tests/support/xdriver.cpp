@@ -9,6 +9,12 @@
 #include <QScreen>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
 namespace xdriver {
 
 namespace {
@@ -210,6 +216,35 @@ bool drag(QPoint from, QPoint to, int button)
 bool activate(WindowId window)
 {
     return xdotool({QStringLiteral("windowactivate"), number(qint64(window))});
+}
+
+bool closeByWindowManager(WindowId window)
+{
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> c(xcb_connect(nullptr, nullptr),
+                                                                            xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return false;
+    const char name[] = "_NET_CLOSE_WINDOW";
+    const std::unique_ptr<xcb_intern_atom_reply_t, void (*)(void *)> atom(
+        xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), false, std::strlen(name), name), nullptr), std::free);
+    if (!atom)
+        return false;
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window);
+    message.type = atom->atom;
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2; // from a pager or task bar: the user's own request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+    // Checked, so that the server has taken the request before the connection closes.
+    const std::unique_ptr<xcb_generic_error_t, void (*)(void *)> error(
+        xcb_request_check(c.get(), xcb_send_event_checked(c.get(), false, root,
+                                                          XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT
+                                                              | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                                          reinterpret_cast<const char *>(&message))),
+        std::free);
+    return !error;
 }
 
 } // namespace xdriver

@@ -72,5 +72,8 @@ bool drag(QPoint from, QPoint to, int button = 1);
 
 // What a task bar does to bring a window back: asks the window manager to activate it.
 bool activate(WindowId window);
+// What a task bar's "Close" does: asks the window manager to close the window
+// (_NET_CLOSE_WINDOW), which asks the program (WM_DELETE_WINDOW).
+bool closeByWindowManager(WindowId window);
 
 } // namespace xdriver
