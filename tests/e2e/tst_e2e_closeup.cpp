@@ -31,6 +31,7 @@ private slots:
     void ownIconClosesAndReopensTheSameWindow();
     void singleClickOpensNothing();
     void closeByWindowManagerGoesBack();
+    void escapeGoesBack();
     void minimisedItStillBlocksTheMainWindow();
     void isAWindowOfItsOwnToWindowManagers();
     void closeBoxEndsTheProgram();
@@ -157,6 +158,16 @@ void CloseUpE2E::closeByWindowManagerGoesBack()
     QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
     QVERIFY(m_program->click(m_program->mainWindow(), ScaleButtons[Seconds].rect.center()));
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+}
+
+// The close-up takes the keyboard as it comes up: Escape goes back as its icon does.
+void CloseUpE2E::escapeGoesBack()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(open(), qPrintable(m_failure));
+    QVERIFY(xdriver::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
 

@@ -41,6 +41,8 @@ private slots:
     void pressMovesOnlyWhereNothingElseTakesIt();
     void closeBoxHides();
     void closeByWindowManagerHides();
+    void keysDismissIt_data();
+    void keysDismissIt();
     void comesBackWhereItWasLeft();
 
     // Where window managers differ.
@@ -210,6 +212,24 @@ void MessageE2E::closeByWindowManagerHides()
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(m_program->mainWindow(), Image3));
     QTRY_VERIFY_WITH_TIMEOUT(!hidden(), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+}
+
+void MessageE2E::keysDismissIt_data()
+{
+    QTest::addColumn<QString>("key"); // as xdotool names it
+    for (const char *key : {"Return", "KP_Enter", "Escape", "space"})
+        QTest::newRow(key) << QString::fromLatin1(key);
+}
+
+// The message takes the keyboard as it comes up, at the start too, so that the keys of a
+// message box dismiss it without a click first.
+void MessageE2E::keysDismissIt()
+{
+    QFETCH(QString, key);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(xdriver::xdotool({QStringLiteral("key"), key}));
+    QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
 
