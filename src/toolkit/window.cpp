@@ -198,14 +198,24 @@ void Window::beginDrag()
 
 // The platform's own move, where it has one and the button is still down. On X11 window
 // managers end it on a left-button release only, and the release may already have happened
-// when the request arrives: the button's real state is asked first. On Wayland it ends when
-// every button is up, whichever began it.
+// when the request arrives: the button's real state is asked first. The window first goes where
+// the pointer has taken it since the press, and the window manager's move starts from where the
+// pointer is now: KWin puts the pointer on the point it is given, and a window manager that
+// finds the button already up ends its move at once. On Wayland the move ends when every button
+// is up, whichever began it.
 bool Window::beginPlatformMove()
 {
     QWindow *handle = windowHandle();
-    const bool moving = onWayland() ? handle->startSystemMove()
-                                    : m_pressButton == Qt::LeftButton
-                                          && x11::beginWindowManagerMove(this, m_pressGlobal, m_pressButton);
+    bool moving = false;
+    if (onWayland()) {
+        moving = handle->startSystemMove();
+    } else if (m_pressButton == Qt::LeftButton) {
+        if (const std::optional<QPointF> pointer = x11::pointerHeldDown(this, m_pressButton)) {
+            move(m_dragOrigin + (*pointer - m_pressGlobal).toPoint());
+            x11::beginWindowManagerMove(this, *pointer, m_pressButton);
+            moving = true;
+        }
+    }
     if (moving) {
         // The platform now owns the pointer, and the release may never reach us: end the
         // press here so that the next click lands where it is aimed.

@@ -106,25 +106,32 @@ void skipTaskBar(QWidget *window)
     xcb_flush(c);
 }
 
-bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButton button)
+std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button)
 {
     xcb_connection_t *c = connection();
     if (!c)
-        return false;
+        return std::nullopt;
     const xcb_window_t root = rootOf(c);
-    const xcb_atom_t moveResize = atom(c, "_NET_WM_MOVERESIZE");
     const std::vector<xcb_atom_t> supported = atoms(c, root, atom(c, "_NET_SUPPORTED"));
-    if (std::find(supported.begin(), supported.end(), moveResize) == supported.end())
-        return false;
+    if (std::find(supported.begin(), supported.end(), atom(c, "_NET_WM_MOVERESIZE")) == supported.end())
+        return std::nullopt;
     const Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr));
     if (!pointer || !(pointer->mask & buttonMask(button)))
-        return false;
+        return std::nullopt;
+    const qreal ratio = window->devicePixelRatioF(); // X speaks device pixels
+    return QPointF(pointer->root_x / ratio, pointer->root_y / ratio);
+}
+
+void beginWindowManagerMove(QWidget *window, QPointF pointer, Qt::MouseButton button)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
     // The press holds an implicit grab of the pointer, which the window manager needs.
     xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
-    const qreal ratio = window->devicePixelRatioF(); // X speaks device pixels
-    const QPoint rootPoint(int(std::lround(pressGlobal.x() * ratio)), int(std::lround(pressGlobal.y() * ratio)));
-    sendMoveResize(c, moveResize, window, rootPoint, MoveResizeMove, button);
-    return true;
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint rootPoint(int(std::lround(pointer.x() * ratio)), int(std::lround(pointer.y() * ratio)));
+    sendMoveResize(c, atom(c, "_NET_WM_MOVERESIZE"), window, rootPoint, MoveResizeMove, button);
 }
 
 void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button)

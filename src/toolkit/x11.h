@@ -15,11 +15,12 @@ namespace toolkit::x11 {
 // the window manager forgets the hint when the window is hidden.
 void skipTaskBar(QWidget *window);
 
-// Asks the window manager to move the window with the pointer, from the point where the
-// button went down (so that motion before this call is not lost), for as long as the button
-// stays down. Refused (false) unless the window manager offers the move and the button is
-// still down now: a move asked for after the release would outlive it.
-bool beginWindowManagerMove(QWidget *window, QPointF pressGlobal, Qt::MouseButton button);
+// Where the pointer is now (global, device-independent), if BUTTON is still down and the
+// window manager offers to move windows with the pointer; else nothing.
+std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button);
+// Asks the window manager to move the window with the pointer, from POINTER (as given by
+// pointerHeldDown()), for as long as the button stays down.
+void beginWindowManagerMove(QWidget *window, QPointF pointer, Qt::MouseButton button);
 // Ends such a move, should the release reach the window before the window manager took over.
 void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button);
 

@@ -317,12 +317,17 @@ void MessageE2E::quickDragKeepsThePressPoint()
     const QPoint before = position();
     const QPoint from = before + QPoint(150, 10);
     const QPoint to = from + DragBy;
-    QStringList input = xdriver::moveTo(from) + buttonAction("mousedown", button) + xdriver::moveTo(to);
+    QStringList input = xdriver::moveTo(from) + buttonAction("mousedown", button);
     if (held) {
-        // A user holding still, then nudging the pointer: window managers move on motion.
-        input << QStringLiteral("sleep") << QStringLiteral("0.5") << xdriver::moveTo(to + QPoint(1, 1))
-              << QStringLiteral("sleep") << QStringLiteral("0.1") << xdriver::moveTo(to)
-              << QStringLiteral("sleep") << QStringLiteral("0.1");
+        // A user holding still, then nudging the pointer the last pixel: window managers move
+        // on motion. Meanwhile the pointer stays where the user took it (KWin puts it on the
+        // point that its move is asked to start from).
+        const QPoint nudged = to + QPoint(1, 1);
+        QVERIFY(xdriver::xdotool(input << xdriver::moveTo(nudged) << QStringLiteral("sleep") << QStringLiteral("0.5")));
+        QCOMPARE(xdriver::pointer(), nudged);
+        input = xdriver::moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.1");
+    } else {
+        input << xdriver::moveTo(to);
     }
     QVERIFY(xdriver::xdotool(input + buttonAction("mouseup", button)));
     QTRY_COMPARE_WITH_TIMEOUT(position(), before + DragBy, ProgramDriver::WaitTimeoutMs);

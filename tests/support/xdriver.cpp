@@ -187,6 +187,15 @@ bool isMinimized(WindowId window)
            || property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
 }
 
+QPoint pointer()
+{
+    const CommandResult r = runCommand(QStringLiteral("xdotool"),
+                                       {QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("X=(\\d+)\\s+Y=(\\d+)")).match(QString::fromLocal8Bit(r.out));
+    return r.ok() && m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
 bool click(QPoint screen)
 {
     return xdotool(moveTo(screen) + QStringList{QStringLiteral("click"), QStringLiteral("1")});

@@ -65,6 +65,9 @@ bool xdotool(const QStringList &args);
 // The xdotool words that move the pointer to a screen point.
 QStringList moveTo(QPoint screen);
 
+// Where the pointer is on the screen; a null point if it cannot be told.
+QPoint pointer();
+
 // Mouse input at screen points; button 1 is the left, 3 the right.
 bool click(QPoint screen);
 bool doubleClick(QPoint screen);
