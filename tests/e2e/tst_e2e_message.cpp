@@ -318,18 +318,20 @@ void MessageE2E::quickDragKeepsThePressPoint()
     const QPoint from = before + QPoint(150, 10);
     const QPoint to = from + DragBy;
     QStringList input = xdriver::moveTo(from) + buttonAction("mousedown", button);
+    const QPoint nudged = to + QPoint(1, 1);
+    QPoint whileHeld = nudged;
     if (held) {
         // A user holding still, then nudging the pointer the last pixel: window managers move
         // on motion. Meanwhile the pointer stays where the user took it (KWin puts it on the
         // point that its move is asked to start from).
-        const QPoint nudged = to + QPoint(1, 1);
         QVERIFY(xdriver::xdotool(input << xdriver::moveTo(nudged) << QStringLiteral("sleep") << QStringLiteral("0.5")));
-        QCOMPARE(xdriver::pointer(), nudged);
+        whileHeld = xdriver::pointer();
         input = xdriver::moveTo(to) << QStringLiteral("sleep") << QStringLiteral("0.1");
     } else {
         input << xdriver::moveTo(to);
     }
     QVERIFY(xdriver::xdotool(input + buttonAction("mouseup", button)));
+    QCOMPARE(whileHeld, nudged);
     QTRY_COMPARE_WITH_TIMEOUT(position(), before + DragBy, ProgramDriver::WaitTimeoutMs);
     QVERIFY2(dismissedWithOneClick(before + DragBy), "the click on ok was swallowed");
 }
