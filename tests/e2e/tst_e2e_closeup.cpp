@@ -156,6 +156,9 @@ void CloseUpE2E::closeByWindowManagerGoesBack()
     QVERIFY(xdriver::closeByWindowManager(m_zoom.id));
     QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
+    // The window manager hands the focus back before it lets clicks through (mutter, busy,
+    // swallows a click that comes sooner).
+    QTRY_VERIFY_WITH_TIMEOUT(xdriver::isActive(m_program->mainWindow().id), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(m_program->mainWindow(), ScaleButtons[Seconds].rect.center()));
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);

@@ -210,6 +210,9 @@ void MessageE2E::closeByWindowManagerHides()
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY(xdriver::closeByWindowManager(m_message.id));
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
+    // The window manager hands the focus back before it lets clicks through to the main window
+    // (mutter, busy, swallows a click that comes sooner).
+    QTRY_VERIFY_WITH_TIMEOUT(xdriver::isActive(m_program->mainWindow().id), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(m_program->mainWindow(), Image3));
     QTRY_VERIFY_WITH_TIMEOUT(!hidden(), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);

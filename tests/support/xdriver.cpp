@@ -187,6 +187,12 @@ bool isMinimized(WindowId window)
            || property(window, "_NET_WM_STATE").contains("_NET_WM_STATE_HIDDEN");
 }
 
+bool isActive(WindowId window)
+{
+    const CommandResult r = runCommand(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    return r.ok() && r.out.trimmed() == QByteArray::number(qint64(window));
+}
+
 QPoint pointer()
 {
     const CommandResult r = runCommand(QStringLiteral("xdotool"),

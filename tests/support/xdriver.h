@@ -57,6 +57,8 @@ QList<QImage> windowIcons(WindowId window);
 bool undecorated(WindowId window);
 // A window manager runs (and says so on the root window).
 bool hasWindowManager();
+// The window that has the focus, as the window manager says (_NET_ACTIVE_WINDOW).
+bool isActive(WindowId window);
 // Iconified: WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
 bool isMinimized(WindowId window);
 
