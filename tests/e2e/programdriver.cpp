@@ -152,6 +152,10 @@ bool ProgramDriver::dismissMessage(int timeoutMs)
     const Window message = waitForMessage(timeoutMs);
     if (!message.isValid())
         return fail(QStringLiteral("no message window came up"));
+    // As a user does, once the window manager has given the message the focus: a busy one may
+    // swallow a click that comes sooner (KWin).
+    if (xdriver::hasWindowManager())
+        xdriver::waitFor([&] { return xdriver::isActive(message.id); }, timeoutMs);
     if (!click(message, MessageOk))
         return fail(QStringLiteral("cannot click the message window"));
     const bool gone = xdriver::waitFor([&] { return !xdriver::windowInfo(message.id).viewable; }, timeoutMs);
