@@ -157,6 +157,32 @@ void Window::showModal()
         throw ProgramEnd{};
 }
 
+// A press on a window that a modal one blocks brings that one to the front, with the keyboard,
+// unless the user has minimised it. On X11 it is raised and activated. On Wayland a client can
+// neither raise a window nor reliably give it the keyboard: sway raises any floating window
+// that is clicked, whatever its parent, and turns an activation request into urgency alone;
+// KWin and mutter give the keyboard to the clicked window and KWin grants activation only from
+// the focused surface. Every compositor puts a newly mapped window on top, with the keyboard:
+// the modal window is mapped afresh, once the compositor has dealt with the press, and it
+// places the window anew.
+void Window::handToModal()
+{
+    Window *front = modal();
+    if (isEnabled() || !front || front == this || front->isMinimized())
+        return;
+    if (!onWayland()) {
+        front->raise();
+        front->activateWindow();
+        return;
+    }
+    QMetaObject::invokeMethod(front, [front = QPointer<Window>(front)] {
+        if (front && front == modal() && onScreen(front->windowHandle())) {
+            front->QWidget::setVisible(false);
+            front->QWidget::setVisible(true);
+        }
+    }, Qt::QueuedConnection);
+}
+
 // The blocked windows take input again as soon as the modal window is hidden.
 void Window::endModal()
 {
@@ -184,6 +210,9 @@ void Window::minimize()
 // As on a title bar, the drag begins with the first motion while the button is held: a press
 // and release together (a quick click) move nothing. A Wayland compositor starts its move from
 // where the pointer is when asked, and refuses it once the button is up: it is asked at once.
+// There a window cannot follow the pointer itself, and xdg-shell cannot cancel a move: only the
+// buttons whose release ends a move on every compositor start one (mutter 43 ends it on a left
+// or middle release alone, and a right-button move would glue the window to the pointer).
 void Window::beginDrag()
 {
     if (m_pressButton == Qt::NoButton || m_drag != Drag::None)
@@ -193,7 +222,10 @@ void Window::beginDrag()
     m_dragOrigin = x11::position(this).value_or(pos());
     if (m_dragOrigin != pos())
         move(m_dragOrigin);
-    m_drag = onWayland() && beginPlatformMove() ? Drag::Platform : Drag::Armed;
+    if (!onWayland())
+        m_drag = Drag::Armed;
+    else if ((m_pressButton == Qt::LeftButton || m_pressButton == Qt::MiddleButton) && beginPlatformMove())
+        m_drag = Drag::Platform;
 }
 
 // The platform's own move, where it has one and the button is still down. On X11 window
@@ -260,13 +292,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         m_pressGlobal = press->globalPosition();
         m_pressButton = press->button();
         m_drag = Drag::None; // a new press: any earlier move has ended
-        // A press on a window that a modal one blocks brings that one to the front, unless
-        // the user has minimised it.
-        Window *front = modal();
-        if (!isEnabled() && front && front != this && !front->isMinimized()) {
-            front->raise();
-            front->activateWindow();
-        }
+        handToModal();
     } else if (type == QEvent::Expose || type == QEvent::WindowStateChange) {
         // The first frame is painted as this expose is handled, before any timer can tick.
         if (onScreen(windowHandle())) {

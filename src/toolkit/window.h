@@ -86,6 +86,7 @@ protected:
 private:
     void ensureLoaded();
     void endModal();
+    void handToModal();
     void watchInput();
     bool beginPlatformMove();
     void followDrag(const QMouseEvent *mouse);

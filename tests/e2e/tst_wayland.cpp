@@ -1,8 +1,8 @@
 // The real program as a Wayland client of a real compositor (tools/with-wayland.sh names
 // which), used with the mouse: it comes up with both windows at their sizes, lets the
-// message be dragged by its title strip with any button, opens and closes the close-up,
-// gives the keyboard to each window it brings up, keeps its modal message in front of the
-// main window, stays near its X11 memory figure,
+// message be dragged by its title strip with the left or middle button, opens and closes the
+// close-up, gives the keyboard to each window it brings up, keeps its modal message in front
+// of the main window and with the keyboard, stays near its X11 memory figure,
 // ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
 // all, in this order.
 #include "layout.h"
@@ -101,7 +101,8 @@ private slots:
     void titleStripDragsTheMessage();
     void closeUpRoundTrip();
     void keysGoToTheWindowThatCameUp();
-    void messageStaysInFrontOfTheMainWindow();
+    void clickOnTheMainWindowLeavesTheMessageInCharge_data();
+    void clickOnTheMainWindowLeavesTheMessageInCharge();
     void peakMemoryNearX11();
     void terminationSignalEndsCleanly();
 
@@ -109,6 +110,7 @@ private:
     std::optional<QPoint> findMain(const QImage &shot) const;
     std::optional<QPoint> findMessage(const QImage &shot) const;
     std::optional<QPoint> findCloseUp(const QImage &shot) const;
+    bool twoFramesLater(QPoint main, const QRect &cover) const;
     bool running() const { return m_program.process().state() == QProcess::Running; }
     QByteArray stderrSoFar();
 
@@ -135,6 +137,23 @@ std::optional<QPoint> WaylandE2E::findMessage(const QImage &shot) const
 std::optional<QPoint> WaylandE2E::findCloseUp(const QImage &shot) const
 {
     return WaylandDriver::locate(shot, m_closeUp, CloseUpTopBar);
+}
+
+// The main window paints its porthole all the time: two changes there (apart from what the
+// cover hides) are two frames the compositor made since the call.
+bool WaylandE2E::twoFramesLater(QPoint main, const QRect &cover) const
+{
+    const auto porthole = [&] {
+        QImage now = WaylandDriver::screenshot();
+        QPainter(&now).fillRect(cover, Qt::black);
+        return now.copy(Porthole.translated(main));
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage before = porthole();
+        if (!waitFor([&] { return porthole() != before; }))
+            return false;
+    }
+    return true;
 }
 
 QByteArray WaylandE2E::stderrSoFar()
@@ -234,42 +253,47 @@ void WaylandE2E::windowsBearTheProductsTitle()
     }
 }
 
-// The strip moves the message with any button, wherever the pointer takes it, and no further.
+// The strip moves the message with the left or the middle button, wherever the pointer takes
+// it, and no further: once the button is up, the pointer moves on alone. The right button
+// moves nothing here: a compositor's move may end only on a left or middle release (mutter),
+// and nothing can end it for us.
 void WaylandE2E::titleStripDragsTheMessage_data()
 {
     QTest::addColumn<int>("button");
-    QTest::addColumn<QPoint>("onMain"); // where the message ends, in the main window's client area
-    QTest::newRow("left button") << 1 << QPoint(100, 150);
-    QTest::newRow("right button") << 3 << QPoint(380, 300);
-    QTest::newRow("middle button") << 2 << QPoint(200, 420);
+    QTest::addColumn<QPoint>("onMain"); // where the pointer takes the strip, in the main window's client area
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("left button") << 1 << QPoint(100, 150) << true;
+    QTest::newRow("right button") << 3 << QPoint(380, 300) << false;
+    QTest::newRow("middle button") << 2 << QPoint(200, 420) << true;
 }
 
 void WaylandE2E::titleStripDragsTheMessage()
 {
     QFETCH(int, button);
     QFETCH(QPoint, onMain);
+    QFETCH(bool, moves);
     const QImage shot = WaylandDriver::screenshot();
     const auto main = findMain(shot), message = findMessage(shot);
     QVERIFY2(main && message, "the windows are not on the screen");
     const QPoint target = *main + onMain;
     QVERIFY(WaylandDriver::drag(*message + MessageStrip, target + MessageStrip, button));
+    const QPoint expected = moves ? target : *message;
 
     std::optional<QPoint> now;
     const auto arrived = [&] {
         now = findMessage(WaylandDriver::screenshot());
-        return now == target;
+        return now == expected;
     };
-    if (button == 3 && WaylandDriver::compositor() == QLatin1String("mutter"))
-        QEXPECT_FAIL("right button", "mutter 43 ends a window move only on a release of the left or middle button", Continue);
-    QVERIFY2(waitFor(arrived), qPrintable(QStringLiteral("dragged from %1 to %2, the message is at %3")
-                                               .arg(describe(message), describe(target), describe(now))));
-    if (now != target) {
-        // The move outlived its button and the message follows the pointer still: a left
-        // click where the drag ended ends it there, for the cases after this one.
-        QVERIFY(WaylandDriver::click(target + MessageStrip));
-        QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
-                 "a left click does not end the move");
-    }
+    const auto where = [&] {
+        return qPrintable(QStringLiteral("dragged from %1 to %2, the message is at %3")
+                              .arg(describe(message), describe(target), describe(now)));
+    };
+    QVERIFY2(waitFor(arrived), where());
+    // The pointer goes on with no button held; two frames later the message still stands.
+    QVERIFY(WaylandDriver::hover(*main + QPoint(60, 520)));
+    QVERIFY2(twoFramesLater(*main, QRect(expected, MessageSize)), "the porthole stands still");
+    now = findMessage(WaylandDriver::screenshot());
+    QVERIFY2(now == expected, where());
 }
 
 // Dismissed, the message lets the main window take the double-click that opens the close-up,
@@ -335,10 +359,19 @@ void WaylandE2E::keysGoToTheWindowThatCameUp()
     QVERIFY2(running(), stderrSoFar().constData());
 }
 
-// A click on the main window, which the modal message blocks, leaves the message in front:
-// the compositor knows it belongs to the main window.
-void WaylandE2E::messageStaysInFrontOfTheMainWindow()
+// A click on the main window, which the modal message blocks, leaves the message in front
+// and with the keyboard, wherever the compositor puts the focus first: the message then takes
+// its keys and its "ok" at once.
+void WaylandE2E::clickOnTheMainWindowLeavesTheMessageInCharge_data()
 {
+    QTest::addColumn<bool>("byKey"); // dismissed with Return, or with a click on "ok"
+    QTest::newRow("then Return") << true;
+    QTest::newRow("then ok") << false;
+}
+
+void WaylandE2E::clickOnTheMainWindowLeavesTheMessageInCharge()
+{
+    QFETCH(bool, byKey);
     // The main window's tools picture brings the message back; it is dragged over the main
     // window, should the compositor have put it elsewhere.
     const auto main = findMain(WaylandDriver::screenshot());
@@ -364,27 +397,34 @@ void WaylandE2E::messageStaysInFrontOfTheMainWindow()
     QVERIFY2(bare, "the message covers every bare place of the main window");
     QVERIFY(WaylandDriver::click(*bare));
 
-    // The main window paints its porthole all the time: two changes there since the click
-    // are two frames the compositor made after it, with whatever stacking the click brought.
-    const auto porthole = [&] {
-        QImage now = WaylandDriver::screenshot();
-        QPainter(&now).fillRect(messageRect, Qt::black);
-        return now.copy(Porthole.translated(*main));
+    // Two frames the compositor made after the click, with whatever stacking it brought. The
+    // message may come back where the compositor places it anew.
+    QVERIFY2(twoFramesLater(*main, messageRect), "the porthole stands still");
+    double top = 0;
+    const auto inFront = [&] {
+        const QImage shot = WaylandDriver::screenshot();
+        message = findMessage(shot);
+        top = message ? WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) : 0;
+        return top >= 0.8; // covered, it shows next to nothing
     };
-    for (int frame = 0; frame < 2; ++frame) {
-        const QImage before = porthole();
-        QVERIFY2(waitFor([&] { return porthole() != before; }), "the porthole stands still");
+    QVERIFY2(waitFor(inFront), qPrintable(QStringLiteral("after a click on the main window the message shows at %1, "
+                                                         "%2% of its title strip")
+                                              .arg(describe(message))
+                                              .arg(top * 100, 0, 'f', 0)));
+    qInfo("after the click the message stands at %s, on the main window at %s", qPrintable(describe(message)),
+          qPrintable(describe(*message - *main)));
+    if (const auto windows = WaylandDriver::toplevels()) {
+        QVERIFY2(!windows->isEmpty() && windows->last().rect.size() == MessageSize && windows->last().focused,
+                 "the compositor does not list the message as the topmost window with the keyboard");
     }
-    const QImage after = WaylandDriver::screenshot();
-    if (WaylandDriver::compositor() == QLatin1String("sway"))
-        QEXPECT_FAIL("", "sway 1.7 raises any clicked floating window, whatever its xdg parent", Continue);
-    const double bottom = WaylandDriver::showing(after, *message, m_message, MessageBottomRight);
-    const double top = WaylandDriver::showing(after, *message, m_message, MessageTitleEnd);
-    QVERIFY2(bottom >= 0.8 && top >= 0.8, // covered, they show next to nothing
-             qPrintable(QStringLiteral("after a click on the main window the message shows %1% of its bottom, "
-                                       "%2% of its title strip")
-                            .arg(bottom * 100, 0, 'f', 0)
-                            .arg(top * 100, 0, 'f', 0)));
+
+    if (byKey)
+        QVERIFY(WaylandDriver::key(*message + MessageBottomRight.center(), QStringLiteral("Return")));
+    else
+        QVERIFY(WaylandDriver::click(*message + layout::MessageOk));
+    QVERIFY2(waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }),
+             byKey ? "the message stays after Return" : "the message stays after one click on \"ok\"");
+    QVERIFY2(running(), stderrSoFar().constData());
 }
 
 // Qt's Wayland platform needs nothing that X11 does not: the peak resident set once both

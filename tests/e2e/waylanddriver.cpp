@@ -137,7 +137,8 @@ std::optional<QList<WaylandDriver::Toplevel>> WaylandDriver::toplevels()
             const QJsonObject r = node.value(QLatin1String("rect")).toObject();
             found.append({node.value(QLatin1String("name")).toString(),
                           QRect(r.value(QLatin1String("x")).toInt(), r.value(QLatin1String("y")).toInt(),
-                                r.value(QLatin1String("width")).toInt(), r.value(QLatin1String("height")).toInt())});
+                                r.value(QLatin1String("width")).toInt(), r.value(QLatin1String("height")).toInt()),
+                          node.value(QLatin1String("focused")).toBool()});
         }
         for (const char *children : {"nodes", "floating_nodes"}) {
             for (const QJsonValue &child : node.value(QLatin1String(children)).toArray())
@@ -162,6 +163,11 @@ bool WaylandDriver::doubleClick(QPoint at)
 bool WaylandDriver::key(QPoint over, const QString &name)
 {
     return xdotool(moveTo(over) + QStringList{QStringLiteral("key"), name});
+}
+
+bool WaylandDriver::hover(QPoint at)
+{
+    return xdotool(moveTo(at));
 }
 
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)

@@ -49,10 +49,12 @@ public:
     static double showing(const QImage &shot, QPoint origin, const QImage &picture, const QRect &area);
 
     // The program's top-level windows as the compositor lists them, where it tells (sway's
-    // IPC); nothing where it does not.
+    // IPC); nothing where it does not. Floating windows come in their stacking order, the
+    // topmost last.
     struct Toplevel {
         QString title;
         QRect rect; // content, on the output
+        bool focused = false; // it has the keyboard
     };
     static std::optional<QList<Toplevel>> toplevels();
 
@@ -62,6 +64,8 @@ public:
     static bool doubleClick(QPoint at);
     // Presses, holds the button a moment as a person does, moves in small steps, releases.
     static bool drag(QPoint from, QPoint to, int button);
+    // The pointer passes over the output point with no button held.
+    static bool hover(QPoint at);
     // A key press and release (xdotool's name for the key) with the pointer over the output
     // point, through which X hands the keyboard to the compositor; the compositor gives it to
     // the window with its keyboard focus (or, where the focus follows the mouse, to the one
