@@ -3,8 +3,6 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include <initializer_list>
-
 namespace pictures {
 
 // Decodes a built-in picture; a missing or broken one is a run-time error. Where the
@@ -15,12 +13,6 @@ QPixmap load(const char *path);
 // The application's icon, at each size that the windows carry.
 QIcon applicationIcon();
 
-// Starts decoding the icon and PATHS on a thread of their own, while the application does
-// what it must before its first window can be made: load() and applicationIcon() then take
-// what was decoded, waiting for it if need be, and decode anything else themselves. Called
-// once the application stands, at most once.
-void preload(std::initializer_list<const char *> paths);
-
 namespace main {
 inline constexpr auto Skin = ":/main/skin.jpg";        // 800 x 600
 inline constexpr auto Image5 = ":/main/image5.jpg";    // 257 x 84, industrial skyline
@@ -28,7 +20,6 @@ inline constexpr auto Image4 = ":/main/image4.jpg";    // 96 x 87, portrait
 inline constexpr auto Image3 = ":/main/image3.jpg";    // 95 x 82, tools icon
 inline constexpr auto Planet1 = ":/main/planet1.gif";  // 48 x 48, dark green
 inline constexpr auto Planet4 = ":/main/planet4.gif";  // 47 x 49, reddish brown
-inline constexpr std::initializer_list<const char *> All = {Skin, Image5, Image4, Image3, Planet1, Planet4};
 } // namespace main
 
 namespace msg {

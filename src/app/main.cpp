@@ -11,8 +11,6 @@ int main(int argc, char **argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
     toolkit::Application app(argc, argv, QStringLiteral("io.github.orrery.Orrery"));
-    // The main window's pictures decode while the bridge to assistive tools connects.
-    pictures::preload(pictures::main::All);
     toolkit::installAccessibility();
     app.setWindowIcon(pictures::applicationIcon()); // every window's
     MainWindow window;

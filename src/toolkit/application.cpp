@@ -2,16 +2,13 @@
 #include "dispatch.h"
 #include "x11.h"
 
-#include <QFontDatabase>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 namespace toolkit {
@@ -21,9 +18,10 @@ namespace {
 QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
 QByteArray g_platformProblem;
 
-[[noreturn]] void giveUp(const char *line)
+// Says why in one line and ends the program.
+[[noreturn]] void giveUp(const QByteArray &why)
 {
-    std::fputs(line, stderr);
+    std::fprintf(stderr, "orrery: %s\n", why.constData());
     std::fflush(stderr);
     std::_Exit(1); // nothing more may run: no handler, no destructor touching the dead connection
 }
@@ -39,8 +37,7 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
     }
     const QByteArray reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0).toLocal8Bit()
                                                            : g_platformProblem;
-    std::fprintf(stderr, "orrery: cannot start the user interface: %s\n", reason.constData());
-    giveUp("");
+    giveUp("cannot start the user interface: " + reason);
 }
 
 // Once running, the xcb platform reports a broken connection with a warning and then exits on
@@ -52,11 +49,9 @@ void runningMessages(QtMsgType type, const QMessageLogContext &context, const QS
     if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
         return g_qtHandler(type, context, message);
     if (message.startsWith(QLatin1String("The X11 connection broke")) || x11::connectionLost())
-        giveUp("orrery: the display connection was lost\n");
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "orrery: fatal error: %s\n", message.section('\n', 0, 0).toLocal8Bit().constData());
-        giveUp("");
-    }
+        giveUp("the display connection was lost");
+    if (type == QtFatalMsg)
+        giveUp("fatal error: " + message.section('\n', 0, 0).toLocal8Bit());
     g_qtHandler(type, context, message);
 }
 
@@ -94,49 +89,33 @@ bool endOnSignals(QObject *parent)
     return true;
 }
 
-} // namespace
-
-int &Application::prepare(int &argc)
+// Runs before QApplication's constructor, which takes ARGC from it: sets what Qt's platform
+// reads as it starts, and holds back what it says meanwhile.
+int &configurePlatform(int &argc)
 {
     // Every window is frameless, yet Qt's Wayland platform (before Qt 6.8) loads the whole GL
     // stack, Mesa and LLVM, some 55 MB resident, only to learn whether it could draw window
     // decorations. Saying there are none spares that; a setting of the user's own stands.
     if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
         qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
-    // The start-up threads share the main thread's heap: a heap of each thread's own keeps
-    // pages of what it once decoded, half a MiB or more. A setting of the user's own stands.
-    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX"))
-        mallopt(M_ARENA_MAX, 1);
     g_qtHandler = qInstallMessageHandler(startupMessages);
     return argc;
 }
 
+} // namespace
+
 Application::Application(int &argc, char **argv, const QString &desktopFileName)
-    : QApplication(prepare(argc), argv)
+    : QApplication(configurePlatform(argc), argv)
 {
     qInstallMessageHandler(runningMessages);
     g_platformProblem.clear();
     setDesktopFileName(desktopFileName);
     if (!endOnSignals(this))
         std::perror("orrery: cannot catch termination signals");
-    // Qt's font database is thread-safe: a first paint that comes sooner waits for it. Without
-    // a thread (none to be had), the first paint reads the fonts itself.
-    try {
-        m_fontReader = std::thread([] { QFontDatabase::families(); });
-    } catch (const std::system_error &) {
-    }
-}
-
-Application::~Application()
-{
-    if (m_fontReader.joinable())
-        m_fontReader.join();
 }
 
 int Application::run()
 {
-    if (m_fontReader.joinable())
-        m_fontReader.join();
     return isEnding() ? exitCode() : exec();
 }
 

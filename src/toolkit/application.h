@@ -5,8 +5,6 @@
 // code 1, never an abort.
 #include <QApplication>
 
-#include <thread>
-
 namespace toolkit {
 
 class Application : public QApplication
@@ -15,17 +13,9 @@ class Application : public QApplication
 public:
     // DESKTOP_FILE_NAME names the menu entry that desktops match the windows to.
     Application(int &argc, char **argv, const QString &desktopFileName);
-    ~Application() override;
 
     // Runs until the program ends; the exit code is the program's.
     int run();
-
-private:
-    static int &prepare(int &argc);
-
-    // Reads the system's fonts while the first window is made: the first frame's text
-    // needs them, and reading them is the longest single step of the start.
-    std::thread m_fontReader;
 };
 
 } // namespace toolkit

@@ -10,7 +10,7 @@ class TestPictures : public QObject
 
 private slots:
     void missingPictureIsAnErrorNamingIt();
-    void preloadedPicturesAreTheSamePictures();
+    void applicationIconCarriesEverySize();
 };
 
 void TestPictures::missingPictureIsAnErrorNamingIt()
@@ -24,18 +24,9 @@ void TestPictures::missingPictureIsAnErrorNamingIt()
     }
 }
 
-// What a thread decoded ahead is exactly what load() decodes itself; what it missed, or a
-// second load of the same picture, is still decoded, and a missing picture is still an error.
-void TestPictures::preloadedPicturesAreTheSamePictures()
+// The windows carry the icon at each size a window manager asks for.
+void TestPictures::applicationIconCarriesEverySize()
 {
-    const QImage skin = pictures::load(pictures::main::Skin).toImage();
-    const QImage planet = pictures::load(pictures::main::Planet4).toImage();
-    pictures::preload({pictures::main::Skin, pictures::main::Planet4, ":/main/none.jpg"});
-    QCOMPARE(pictures::load(pictures::main::Skin).toImage(), skin);
-    QCOMPARE(pictures::load(pictures::main::Skin).toImage(), skin);
-    QCOMPARE(pictures::load(pictures::main::Planet4).toImage(), planet);
-    QCOMPARE(pictures::load(pictures::main::Image3).size(), QSize(95, 82));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, pictures::load(":/main/none.jpg"));
     QList<QSize> sizes;
     for (int side : {16, 32, 48, 64, 128})
         sizes << QSize(side, side);
