@@ -75,7 +75,7 @@ struct Children
 // A modal window takes the input of every other window; it takes their actions too.
 bool blocked(const Element *e)
 {
-    return !e->window()->isEnabled();
+    return !e->hostWindow()->isEnabled();
 }
 
 bool hasAction(const Element *e)
@@ -141,13 +141,13 @@ public:
     const Panel *panel() const { return qobject_cast<const Panel *>(object()); }
     const Label *label() const { return qobject_cast<const Label *>(object()); }
 
-    QWindow *window() const override { return element()->window()->windowHandle(); }
+    QWindow *window() const override { return element()->hostWindow()->windowHandle(); }
     QAccessibleInterface *parent() const override
     {
         for (Container *c = element()->container();;) {
             auto *panel = dynamic_cast<Panel *>(c);
             if (!panel)
-                return QAccessible::queryAccessibleInterface(c->window());
+                return QAccessible::queryAccessibleInterface(c->hostWindow());
             if (panel->accessibleRole() != QAccessible::NoRole)
                 return QAccessible::queryAccessibleInterface(panel);
             c = panel->Element::container();
@@ -174,7 +174,7 @@ public:
     {
         QAccessible::State s;
         const Element *e = element();
-        const Window *w = e->window();
+        const Window *w = e->hostWindow();
         s.invisible = !e->isVisible() || !w->isVisible();
         s.offscreen = s.invisible;
         if (const Element *mark = e->checkMark()) {
@@ -192,7 +192,7 @@ public:
     QRect rect() const override
     {
         const Element *e = element();
-        const Window *w = e->window();
+        const Window *w = e->hostWindow();
         const QPoint topLeft = w->clientRect().topLeft() + e->container()->clientOffset() + e->pos();
         return {w->mapToGlobal(topLeft), e->size()};
     }
@@ -220,10 +220,10 @@ public:
         if (actionName != pressAction() || !hasAction(e) || blocked(e))
             return;
         QMetaObject::invokeMethod(
-            e->window(),
+            e->hostWindow(),
             [e = QPointer<Element>(e)] {
                 if (e && hasAction(e) && !blocked(e) && !isEnding())
-                    e->window()->click(e, !e->clickHandler());
+                    e->hostWindow()->click(e, !e->clickHandler());
             },
             Qt::QueuedConnection);
     }
@@ -322,7 +322,7 @@ public:
         for (const Pending &p : std::exchange(m_pending, {})) {
             Label *label = p.label;
             // A hidden window's labels are read when it shows; a change back is no change.
-            if (!label || p.announced == label->text() || !label->isVisible() || !label->window()->isVisible())
+            if (!label || p.announced == label->text() || !label->isVisible() || !label->hostWindow()->isVisible())
                 continue;
             QAccessibleTextUpdateEvent event(label, 0, p.announced, label->text());
             QAccessible::updateAccessibility(&event);

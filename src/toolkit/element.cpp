@@ -43,7 +43,7 @@ void Container::paintElements(QPainter &painter, const QRegion &dirty) const
 }
 
 Element::Element(Container *container, const QRect &rect)
-    : QObject(container->m_owner), m_container(container), m_left(float(rect.left())), m_top(float(rect.top())),
+    : QObject(container->m_elementParent), m_container(container), m_left(float(rect.left())), m_top(float(rect.top())),
       m_size(rect.size())
 {
     container->m_elements.push_back(this);
@@ -66,7 +66,7 @@ QPoint Element::pos() const
 
 // A move along one axis leaves and enters one strip: one request for it, not two. (Left and
 // top are set one at a time, so every move is along one axis.)
-void Element::moveTo(QPoint from)
+void Element::repaintMoved(QPoint from)
 {
     const QRect before(from, m_size);
     const QRect after = geometry();
@@ -84,14 +84,14 @@ void Element::setLeft(float left)
 {
     const QPoint from = pos();
     m_left = left;
-    moveTo(from);
+    repaintMoved(from);
 }
 
 void Element::setTop(float top)
 {
     const QPoint from = pos();
     m_top = top;
-    moveTo(from);
+    repaintMoved(from);
 }
 
 void Element::setVisible(bool visible)

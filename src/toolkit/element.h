@@ -27,19 +27,19 @@ public:
     Element *elementAt(QPoint point) const;
     // Asks for RECT (the container's coordinates) to be painted afresh.
     virtual void invalidate(const QRect &rect) = 0;
-    virtual Window *window() = 0;
+    virtual Window *hostWindow() = 0;
     // Where the container's origin lies in its window's client area.
     virtual QPoint clientOffset() const = 0;
 
 protected:
-    explicit Container(QObject *owner) : m_owner(owner) {}
+    explicit Container(QObject *elementParent) : m_elementParent(elementParent) {}
     ~Container(); // deletes the elements, last first
     // Paints every visible element that DIRTY (the container's coordinates) touches.
     void paintElements(QPainter &painter, const QRegion &dirty) const;
 
 private:
     friend class Element;
-    QObject *m_owner; // the elements' QObject parent
+    QObject *m_elementParent; // the elements' QObject parent
     std::vector<Element *> m_elements;
 };
 
@@ -68,7 +68,7 @@ public:
     void hide() { setVisible(false); }
 
     Container *container() const { return m_container; }
-    Window *window() const { return m_container->window(); }
+    Window *hostWindow() const { return m_container->hostWindow(); }
 
     // Draws the element's face, the painter in its own coordinates.
     virtual void paint(QPainter &painter) const;
@@ -99,7 +99,7 @@ protected:
 
 private:
     friend class Container;
-    void moveTo(QPoint from);
+    void repaintMoved(QPoint from);
 
     Container *m_container;
     float m_left; // px

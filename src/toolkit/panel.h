@@ -23,7 +23,7 @@ public:
     Element *hitTest(QPoint point) override { return elementAt(point); }
 
     void invalidate(const QRect &rect) override;
-    Window *window() override { return Element::window(); }
+    Window *hostWindow() override { return Element::hostWindow(); }
     QPoint clientOffset() const override;
 
 private:

@@ -3,9 +3,7 @@
 
 #include <QLoggingCategory>
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
 namespace toolkit {
 
@@ -23,32 +21,12 @@ void logTick(const QObject *timer)
     }
 }
 
-constexpr int BatchMs = 1000; // the longest a due tick waits while nobody watches
+constexpr int UnseenWakeMs = 1000; // the longest a due tick waits while nobody sees it
 
-qint64 steadyClock()
+qint64 now()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-struct Schedule {
-    std::vector<Timer *> timers; // in creation order, which also orders ticks due together
-    bool watched = true;
-    qint64 (*clock)() = steadyClock;
-    QTimer batch; // the one wakeup while nobody watches
-};
-
-// Made with the first timer, after the application; kept to the end, as the timers' own.
-Schedule &schedule()
-{
-    static Schedule *s = [] {
-        auto *s = new Schedule;
-        s->batch.setTimerType(Qt::VeryCoarseTimer); // on whole seconds, shared with the system's
-        s->batch.setInterval(BatchMs);
-        QObject::connect(&s->batch, &QTimer::timeout, [] { Timer::runDueTicks(Timer::now()); });
-        return s;
-    }();
-    return *s;
 }
 
 } // namespace
@@ -56,26 +34,27 @@ Schedule &schedule()
 Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
     : QObject(parent), m_handler(std::move(handler)), m_interval(intervalMs), m_due(now() + intervalMs)
 {
-    // Coarse timers (within 5 %, at most 2 ms on the 50 ms orbit tick) wake on round
-    // boundaries, so the 50, 100 and 250 ms timers of all windows wake the program together:
-    // one wakeup and one frame where precise timers started at different moments make three.
-    m_timer.setTimerType(Qt::CoarseTimer);
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &Timer::tick);
-    schedule().timers.push_back(this);
-    startLive();
+    connect(&m_timer, &QTimer::timeout, this, &Timer::wake);
+    restart();
 }
 
-Timer::~Timer()
+// Seen, coarse timers (within 5 %, at most 2 ms on the 50 ms orbit tick) wake on round
+// boundaries, so the 50, 100 and 250 ms timers of all windows wake the program together: one
+// wakeup and one frame where precise timers started at different moments make three. Unseen,
+// very coarse timers wake on whole seconds, all of them at once.
+void Timer::restart()
 {
-    std::vector<Timer *> &timers = schedule().timers;
-    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
-}
-
-void Timer::startLive()
-{
-    if (canTick() && schedule().watched)
-        m_timer.start();
+    if (!canTick()) {
+        m_timer.stop();
+        return;
+    }
+    const bool live = m_seen && !m_owing;
+    const Qt::TimerType type = live ? Qt::CoarseTimer : m_seen ? Qt::PreciseTimer : Qt::VeryCoarseTimer;
+    const int interval = live ? m_interval : m_seen ? 0 : UnseenWakeMs;
+    if (m_timer.isActive() && m_timer.timerType() == type && m_timer.interval() == interval)
+        return; // a running live timer goes on as it is: a restart would shift its wakeups
+    m_timer.setTimerType(type);
+    m_timer.start(interval);
 }
 
 void Timer::setEnabled(bool enabled)
@@ -83,87 +62,59 @@ void Timer::setEnabled(bool enabled)
     if (enabled == m_enabled)
         return;
     m_enabled = enabled;
-    if (!enabled) {
-        m_timer.stop();
-        return;
-    }
-    m_due = now() + m_interval;
-    startLive();
+    if (enabled)
+        m_due = now() + m_interval;
+    restart();
 }
 
 void Timer::hold()
 {
     m_held = true;
-    m_timer.stop();
+    restart();
 }
 
 void Timer::release()
 {
     m_held = false;
     m_due = now() + m_interval;
-    startLive();
+    restart();
+}
+
+void Timer::setSeen(bool seen)
+{
+    if (seen == m_seen)
+        return;
+    m_seen = seen;
+    m_owing = seen; // what fell due meanwhile shows in the first frame
+    restart();
+}
+
+// Live, each wakeup is one tick. Otherwise every tick that fell due runs, one interval apart
+// in the timer's own time.
+void Timer::wake()
+{
+    if (m_seen && !m_owing) {
+        m_due = now() + m_interval;
+        tick();
+    } else {
+        const qint64 until = now();
+        while (canTick() && m_due <= until && !isEnding()) {
+            m_due += m_interval;
+            tick();
+        }
+        m_owing = false;
+    }
+    restart();
 }
 
 // Qt delivers no tick of a timer while that timer's previous tick runs; a timer stopped and
 // started meanwhile would be a new one to Qt, so setEnabled() restarts it only after the tick.
 void Timer::tick()
 {
-    m_due = (schedule().watched ? now() : m_due) + m_interval;
     m_inTick = true;
     logTick(this);
     dispatch(m_handler);
     m_inTick = false;
-    if (!m_timer.isActive())
-        startLive();
-}
-
-void Timer::runDueTicks(qint64 until)
-{
-    const std::vector<Timer *> &timers = schedule().timers;
-    for (;;) {
-        // By index and afresh each time: a tick may enable, disable or make timers.
-        Timer *next = nullptr;
-        for (Timer *t : timers) {
-            if (t->canTick() && t->m_due <= until && (!next || t->m_due < next->m_due))
-                next = t;
-        }
-        if (!next || isEnding())
-            return;
-        next->tick();
-    }
-}
-
-void Timer::setWatched(bool watched)
-{
-    Schedule &s = schedule();
-    if (watched == s.watched)
-        return;
-    s.watched = watched;
-    if (watched) {
-        s.batch.stop();
-        runDueTicks(now()); // what fell due since the last batch shows in the first frame
-        for (Timer *t : s.timers)
-            t->startLive();
-    } else {
-        for (Timer *t : s.timers)
-            t->m_timer.stop();
-        s.batch.start();
-    }
-}
-
-bool Timer::isWatched()
-{
-    return schedule().watched;
-}
-
-qint64 Timer::now()
-{
-    return schedule().clock();
-}
-
-void Timer::setClock(qint64 (*clock)())
-{
-    schedule().clock = clock ? clock : steadyClock;
 }
 
 } // namespace toolkit

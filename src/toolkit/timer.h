@@ -2,10 +2,10 @@
 // A millisecond timer whose ticks never overlap: while a tick is still running (inside a modal
 // show, say) the timer delivers no further tick.
 //
-// While nobody can see the program (no window on screen), the timers stop waking it: one
-// wakeup a second at most runs every tick that fell due meanwhile, in the order of their due
-// times, and the rest run at once when a window shows again. Every tick still runs, in its
-// order; only when it runs moves, while nobody can see it.
+// While nobody can see what it drives (its window off the screen), the timer stops waking the
+// program: once a second at most it runs every tick that fell due meanwhile, and the rest at
+// once when it is seen again. Every tick still runs; only when it runs moves, while nobody can
+// see it.
 #include <QObject>
 #include <QTimer>
 
@@ -17,11 +17,9 @@ class Timer : public QObject
 {
     Q_OBJECT
 public:
-    // Created enabled, as every timer of the program is.
+    // Created enabled, as every timer of the program is, and seen.
     Timer(QObject *parent, int intervalMs, std::function<void()> handler);
-    ~Timer() override;
 
-    int interval() const { return m_interval; }
     bool isEnabled() const { return m_enabled; }
     // Enabling an enabled timer changes nothing; a newly enabled one ticks one interval later.
     void setEnabled(bool enabled);
@@ -29,33 +27,28 @@ public:
     // holds its timers until its first frame).
     void hold();
     void release();
-    // When the next tick falls due, in milliseconds of the steady clock (see now()).
-    qint64 due() const { return m_due; }
-
-    // Whether anybody can see the program: live ticks, or ticks batched as above. The windows
-    // tell the timers.
-    static void setWatched(bool watched);
-    static bool isWatched();
-    // Runs, in order, every tick that falls due up to UNTIL (ms of the steady clock).
-    static void runDueTicks(qint64 until);
-    // The steady clock of the due times; a test may put a clock of its own in its place.
-    static qint64 now();
-    static void setClock(qint64 (*clock)());
+    // Whether anybody can see what the timer's ticks change: live ticks, or ticks batched as above.
+    void setSeen(bool seen);
 
 private:
+    friend class TimerProbe; // the tests' view of the schedule (tests/support)
+
+    void wake();
     void tick();
-    void startLive();
+    void restart();
     bool canTick() const { return m_enabled && !m_held && !m_inTick; }
 
-    QTimer m_timer; // live ticks
+    QTimer m_timer;
     std::function<void()> m_handler;
     int m_interval; // ms
-    qint64 m_due;   // ms of the steady clock
+    qint64 m_due;   // ms of the steady clock: when the next tick falls due
+    bool m_enabled = true;
+    bool m_held = false;
+    bool m_seen = true;
+    bool m_owing = false; // seen again: the ticks that fell due unseen run at the next wakeup
     // A tick may run a nested event loop (a modal showing): while it runs, a re-enabled timer
     // waits for it to return.
-    bool m_enabled = true;
     bool m_inTick = false;
-    bool m_held = false;
 };
 
 } // namespace toolkit

@@ -2,6 +2,7 @@
 #include "accessibility.h"
 #include "dispatch.h"
 #include "panel.h"
+#include "platform.h"
 #include "timer.h"
 #include "x11.h"
 
@@ -24,11 +25,6 @@ namespace toolkit {
 namespace {
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
 
-bool onWayland()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
-
 // Whether the window shows on the screen. Minimised it does not, even where the window manager
 // keeps it mapped, and so exposed, for its overviews (mutter does).
 bool onScreen(const QWindow *w)
@@ -39,7 +35,7 @@ bool onScreen(const QWindow *w)
 
 Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner)
     : QWidget(nullptr, Qt::FramelessWindowHint | (taskBar == TaskBar::Entry ? Qt::Window : Qt::Dialog)),
-      Container(this), m_border(frame == Frame::Single ? 1 : 0), m_taskBar(taskBar), m_owner(owner)
+      Container(this), m_border(frame == Frame::Single ? 1 : 0), m_taskBar(taskBar), m_ownerWindow(owner)
 {
     setWindowTitle(title);
     setFixedSize(clientSize + QSize(2 * m_border, 2 * m_border));
@@ -71,10 +67,10 @@ void Window::invalidate(const QRect &rect)
 Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
 {
     auto *timer = new Timer(this, intervalMs, std::move(handler));
-    if (!m_exposed) {
+    if (!m_firstFrameShown)
         timer->hold();
-        m_heldTimers.push_back(timer);
-    }
+    timer->setSeen(onScreen(windowHandle()));
+    m_timers.push_back(timer);
     return timer;
 }
 
@@ -87,8 +83,9 @@ void Window::ensureLoaded()
         m_load();
 }
 
-// Every mouse event of the window passes here first, whichever element it is for.
-void Window::watchInput()
+// The native window exists from the first showing on, or from its first dialog's; every mouse
+// event of the window passes the window's filter first, whichever element it is for.
+void Window::createNativeWindow()
 {
     if (windowHandle())
         return;
@@ -96,16 +93,21 @@ void Window::watchInput()
     windowHandle()->installEventFilter(this);
     // To the window manager a transient of its owner (a dialog stays above it, and goes with
     // it when it is minimised); on Wayland the owner is the toplevel's parent.
-    if (m_owner) {
-        m_owner->create();
-        windowHandle()->setTransientParent(m_owner->windowHandle());
+    if (m_ownerWindow) {
+        m_ownerWindow->createNativeWindow();
+        windowHandle()->setTransientParent(m_ownerWindow->windowHandle());
     }
 }
 
-void Window::show()
+void Window::setVisible(bool visible)
 {
+    if (!visible) {
+        QWidget::setVisible(false);
+        endModal();
+        return;
+    }
     ensureLoaded();
-    watchInput();
+    createNativeWindow();
     if (!m_placed) {
         m_placed = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -117,7 +119,7 @@ void Window::show()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     if (m_taskBar == TaskBar::NoEntry)
         x11::skipTaskBar(this);
-    QWidget::show();
+    QWidget::setVisible(true);
     raise();
     activateWindow();
 }
@@ -149,10 +151,8 @@ void Window::showModal()
     QEventLoop loop;
     m_modalLoop = &loop;
     loop.exec(QEventLoop::DialogExec);
-    if (self) {
-        endModal(); // the program's end hides windows without hide()
+    if (self)
         m_modalLoop = nullptr;
-    }
     if (isEnding())
         throw ProgramEnd{};
 }
@@ -196,120 +196,53 @@ void Window::endModal()
         m_modalLoop->quit(); // the showing ends once control is back in its loop
 }
 
-void Window::hide()
-{
-    QWidget::hide();
-    endModal();
-}
-
 void Window::minimize()
 {
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
-// As on a title bar, the drag begins with the first motion while the button is held: a press
-// and release together (a quick click) move nothing. A Wayland compositor starts its move from
-// where the pointer is when asked, and refuses it once the button is up: it is asked at once.
-// There a window cannot follow the pointer itself, and xdg-shell cannot cancel a move: only the
-// buttons whose release ends a move on every compositor start one (mutter 43 ends it on a left
-// or middle release alone, and a right-button move would glue the window to the pointer).
-void Window::beginDrag()
-{
-    if (m_pressButton == Qt::NoButton || m_drag != Drag::None)
-        return;
-    // From where the window really stands: a window manager may have kept it from where it
-    // was last asked to go (at a screen edge, say).
-    m_dragOrigin = x11::position(this).value_or(pos());
-    if (m_dragOrigin != pos())
-        move(m_dragOrigin);
-    if (!onWayland())
-        m_drag = Drag::Armed;
-    else if ((m_pressButton == Qt::LeftButton || m_pressButton == Qt::MiddleButton) && beginPlatformMove())
-        m_drag = Drag::Platform;
-}
-
-// The platform's own move, where it has one and the button is still down. On X11 window
-// managers end it on a left-button release only, and the release may already have happened
-// when the request arrives: the button's real state is asked first. The window first goes where
-// the pointer has taken it since the press, and the window manager's move starts from where the
-// pointer is now: KWin puts the pointer on the point it is given, and a window manager that
-// finds the button already up ends its move at once. On Wayland the move ends when every button
-// is up, whichever began it.
-bool Window::beginPlatformMove()
-{
-    QWindow *handle = windowHandle();
-    bool moving = false;
-    if (onWayland()) {
-        moving = handle->startSystemMove();
-    } else if (m_pressButton == Qt::LeftButton) {
-        if (const std::optional<QPointF> pointer = x11::pointerHeldDown(this, m_pressButton)) {
-            move(m_dragOrigin + (*pointer - m_pressGlobal).toPoint());
-            x11::beginWindowManagerMove(this, *pointer, m_pressButton);
-            moving = true;
-        }
-    }
-    if (moving) {
-        // The platform now owns the pointer, and the release may never reach us: end the
-        // press here so that the next click lands where it is aimed.
-        const QPointF local = handle->mapFromGlobal(m_pressGlobal);
-        QCoreApplication::postEvent(handle, new QMouseEvent(QEvent::MouseButtonRelease, local, m_pressGlobal,
-                                                            m_pressButton, Qt::NoButton, Qt::NoModifier));
-    }
-    return moving;
-}
-
-void Window::followDrag(const QMouseEvent *mouse)
-{
-    const bool release = mouse->type() == QEvent::MouseButtonRelease;
-    if (m_drag == Drag::Armed) {
-        if (release) {
-            m_drag = Drag::None;
-            return;
-        }
-        if (!mouse->buttons().testFlag(m_pressButton))
-            return;
-        m_drag = beginPlatformMove() ? Drag::Platform : Drag::Following;
-    }
-    if (m_drag == Drag::Platform) {
-        // Only a real release that reaches the window matters: the window manager had not yet
-        // taken the pointer, and its move would begin now and outlive the button.
-        if (!release || !mouse->spontaneous() || mouse->button() != m_pressButton)
-            return;
-        x11::cancelWindowManagerMove(this, m_pressButton);
-    }
-    // The pointer's offset from the press, as the events report it: the cursor may already
-    // be further on.
-    move(m_dragOrigin + (mouse->globalPosition() - m_pressGlobal).toPoint());
-    if (release && (m_drag == Drag::Platform || mouse->buttons() == Qt::NoButton))
-        m_drag = Drag::None;
-}
-
+// The window's own native events: see createNativeWindow().
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type(); // of the window's own handle: see watchInput()
-    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
-        const auto *press = static_cast<QMouseEvent *>(event);
-        m_pressGlobal = press->globalPosition();
-        m_pressButton = press->button();
-        m_drag = Drag::None; // a new press: any earlier move has ended
-        handToModal();
-    } else if (type == QEvent::Expose || type == QEvent::WindowStateChange) {
-        // The first frame is painted as this expose is handled, before any timer can tick.
-        if (onScreen(windowHandle())) {
-            if (std::exchange(m_stale, false))
-                update();
-            if (!m_exposed) {
-                m_exposed = true;
-                for (Timer *timer : std::exchange(m_heldTimers, {}))
-                    timer->release();
-            }
-        }
-        const QWindowList windows = QGuiApplication::topLevelWindows();
-        Timer::setWatched(std::any_of(windows.begin(), windows.end(), onScreen));
-    } else if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_drag != Drag::None) {
-        followDrag(static_cast<QMouseEvent *>(event));
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        pressed(*static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        m_drag.track(*static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::Expose:
+    case QEvent::WindowStateChange:
+        onScreenChanged();
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Window::pressed(const QMouseEvent &press)
+{
+    m_drag.pressed(press);
+    handToModal();
+}
+
+// Exposes and minimising take the window on and off the screen. Back on it, it paints what
+// changed meanwhile; its first frame is painted as this expose is handled, before any of its
+// timers can tick.
+void Window::onScreenChanged()
+{
+    const bool shown = onScreen(windowHandle());
+    if (shown && std::exchange(m_stale, false))
+        update();
+    if (shown && !std::exchange(m_firstFrameShown, true)) {
+        for (Timer *timer : m_timers)
+            timer->release();
+    }
+    for (Timer *timer : m_timers)
+        timer->setSeen(shown);
 }
 
 // The frame, the background and the elements, over the dirty region only: a tick dirties a
@@ -337,7 +270,7 @@ void Window::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
     if (clientRect().contains(at))
-        press(elementAt(at - clientRect().topLeft()), event->button(), event->type() == QEvent::MouseButtonDblClick);
+        routePress(elementAt(at - clientRect().topLeft()), event->button(), event->type() == QEvent::MouseButtonDblClick);
 }
 
 void Window::mouseDoubleClickEvent(QMouseEvent *event)
@@ -358,7 +291,7 @@ void Window::mouseReleaseEvent(QMouseEvent *event)
         runInputHandler(element->clickHandler());
 }
 
-void Window::press(Element *element, Qt::MouseButton button, bool twice)
+void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
 {
     if (button == Qt::LeftButton)
         m_leftPressed = element;

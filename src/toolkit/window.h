@@ -3,6 +3,7 @@
 // picture and the elements over them, an optional one-pixel frame, centred at its first
 // showing. The window paints its elements and routes the mouse to them itself.
 #include "element.h"
+#include "windowdrag.h"
 
 #include <QEventLoop>
 #include <QPixmap>
@@ -43,13 +44,13 @@ public:
     // modifier but the keypad's; a held key acts once.
     void setKeyHandler(Qt::Key key, std::function<void()> handler) { m_keys[key] = std::move(handler); }
 
-    void show();      // runs the load event on first use; centred at the first showing
+    // Shown, the window runs its load event on first use, stands centred at its first showing
+    // and comes to the front; hidden, it keeps its state, and a modal showing of it ends.
+    void setVisible(bool visible) override;
     void showModal(); // returns once the window is hidden; the other windows take no input meanwhile
-    void hide();      // kept, with its state
     void minimize();
     // From a press handler: the window follows the pointer until the pressed button is released.
-    // The platform's own move where it has one, else the window follows the pointer itself.
-    void beginDrag();
+    void beginDrag() { m_drag.begin(); }
     bool isModalShowing() const { return m_modalLoop != nullptr; }
     // The window whose modal showing began last and still runs; null if none.
     static Window *modal();
@@ -68,7 +69,7 @@ public:
     void click(Element *element, bool twice = false);
 
     void invalidate(const QRect &rect) override;
-    Window *window() override { return this; }
+    Window *hostWindow() override { return this; }
     QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
     void setEndsProgramOnClose(bool ends) { m_endsProgramOnClose = ends; }
@@ -85,12 +86,12 @@ protected:
 
 private:
     void ensureLoaded();
+    void createNativeWindow();
     void endModal();
+    void pressed(const QMouseEvent &press);
     void handToModal();
-    void watchInput();
-    bool beginPlatformMove();
-    void followDrag(const QMouseEvent *mouse);
-    void press(Element *element, Qt::MouseButton button, bool twice);
+    void onScreenChanged();
+    void routePress(Element *element, Qt::MouseButton button, bool twice);
     void runInputHandler(const std::function<void()> &handler);
 
     int m_border; // px: the frame's width
@@ -99,25 +100,20 @@ private:
     TaskBar m_taskBar;
     bool m_loaded = false;
     bool m_placed = false;
-    bool m_exposed = false;
-    bool m_stale = false; // changed while unexposed
+    bool m_firstFrameShown = false;
+    bool m_stale = false; // changed while off the screen
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
     std::map<Qt::Key, std::function<void()>> m_keys;
     QPointer<Element> m_focus;
-    std::vector<Timer *> m_heldTimers; // to start at the first frame
+    std::vector<Timer *> m_timers;
     QPointer<Element> m_leftPressed; // the element a left press went to, for its click
     QAccessible::Role m_role = QAccessible::Window;
     QPointer<QEventLoop> m_modalLoop;
     std::vector<QPointer<QWidget>> m_blocked; // the windows its modal showing disabled
-    QPointer<Window> m_owner;
-    // The latest press on the window: a drag begun by its handler starts from there, so that
-    // pointer motion before the handler runs still moves the window.
-    QPointF m_pressGlobal;
-    Qt::MouseButton m_pressButton = Qt::NoButton;
-    enum class Drag { None, Armed, Platform, Following } m_drag = Drag::None;
-    QPoint m_dragOrigin; // where the window stood when the drag began
+    QPointer<Window> m_ownerWindow; // the window it is a dialog of, or nothing
+    WindowDrag m_drag{this};
 };
 
 } // namespace toolkit

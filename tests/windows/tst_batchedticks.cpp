@@ -1,25 +1,64 @@
-// While no window is on screen, the timers run their ticks in batches; an hour so run leaves
-// every field of the models, bit for bit, where the same hour ticked one by one leaves it,
-// and the program wakes at most once a second meanwhile.
+// While its window is off the screen, a timer runs its ticks in batches, at most once a second
+// and all the program's timers in the same wakeup; what they leave is, bit for bit, what the
+// same ticks run one by one leave, and shown again the window catches up at once. The tick log
+// (the benchmark's too) tells which tick ran when.
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "offscreen.h"
+#include "timerprobe.h"
 
+#include <QLoggingCategory>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
+#include <vector>
 
 using toolkit::Timer;
+using toolkit::TimerProbe;
 
 namespace {
 
-qint64 g_now = 0; // ms: the test's own steady clock
-qint64 testClock()
-{
-    return g_now;
-}
+struct LoggedTick {
+    QString timer;
+    qint64 ns; // steady clock
+};
 
-constexpr qint64 HourMs = 3600 * 1000;
+// Gathers the tick log while it lives.
+class TickLog
+{
+public:
+    TickLog()
+    {
+        s_ticks.clear();
+        s_next = qInstallMessageHandler(take);
+        QLoggingCategory::setFilterRules(QStringLiteral("orrery.ticks.debug=true"));
+    }
+    ~TickLog()
+    {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(s_next);
+    }
+    const std::vector<LoggedTick> &ticks() const { return s_ticks; }
+    int count(const QString &timer) const
+    {
+        return int(std::count_if(s_ticks.begin(), s_ticks.end(), [&](const LoggedTick &t) { return t.timer == timer; }));
+    }
+
+private:
+    static void take(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (qstrcmp(context.category, "orrery.ticks") != 0)
+            return s_next(type, context, message);
+        s_ticks.push_back({message.section(' ', 0, 0), message.section(' ', 1, 1).toLongLong()});
+    }
+    static inline std::vector<LoggedTick> s_ticks;
+    static inline QtMessageHandler s_next = nullptr;
+};
+
+// Ticks less than this apart ran in one wakeup.
+constexpr qint64 SameWakeupNs = 30'000'000;
+constexpr int Generous = 30000; // ms
 
 Timer *timer(const QObject *window, const char *name)
 {
@@ -61,14 +100,12 @@ class TestBatchedTicks : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void batchedHourEqualsTickedHour();
+    void batchedTicksEqualTickedOnes();
+    void shownAgainCatchesUpAtOnce();
 };
 
-void TestBatchedTicks::batchedHourEqualsTickedHour()
+void TestBatchedTicks::batchedTicksEqualTickedOnes()
 {
-    g_now = 1000000;
-    Timer::setClock(testClock);
-
     // The batched program: shown once (its timers tick from its first frame), switched to ten
     // seconds a tick, then hidden with its message window: nobody sees it.
     MainWindow main;
@@ -83,12 +120,37 @@ void TestBatchedTicks::batchedHourEqualsTickedHour()
     main.seca_Click();
     main.hide();
     msg.hide();
-    QTRY_VERIFY(!Timer::isWatched());
-    timer(&main, "time")->setEnabled(true);
-    timer(&main, "Timer1")->setEnabled(true);
-    timer(&msg, "p")->setEnabled(true);
+    const std::vector<Timer *> batched = {timer(&main, "time"), timer(&main, "Timer1"), timer(&msg, "p")};
+    for (Timer *t : batched)
+        t->setEnabled(true);
+    for (Timer *t : batched)
+        QTRY_VERIFY(TimerProbe::isBatching(t));
 
-    // Its twin, ticked by hand one tick at a time in the order the due times give.
+    // Four seconds' worth of batches.
+    std::vector<LoggedTick> ticks;
+    {
+        TickLog log;
+        QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("Timer1")) >= 80, Generous);
+        for (Timer *t : batched)
+            t->setEnabled(false);
+        ticks = log.ticks();
+    }
+
+    // At most one wakeup a second, each running every timer's due ticks.
+    std::vector<std::map<QString, int>> wakeups;
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        if (i == 0 || ticks[i].ns - ticks[i - 1].ns > SameWakeupNs)
+            wakeups.emplace_back();
+        ++wakeups.back()[ticks[i].timer];
+    }
+    const double spanS = double(ticks.back().ns - ticks.front().ns) / 1e9;
+    QVERIFY2(wakeups.size() <= size_t(std::ceil(spanS)) + 1,
+             qPrintable(QStringLiteral("%1 wakeups in %2 s").arg(wakeups.size()).arg(spanS)));
+    for (const auto &wakeup : wakeups)
+        QCOMPARE(int(wakeup.size()), 3);
+
+    // Its twin, ticked by hand as many times; the three kinds of tick touch nothing in common,
+    // so their order does not matter.
     MainWindow twin;
     MessageWindow twinMsg;
     for (const char *name : mainTimers)
@@ -96,43 +158,56 @@ void TestBatchedTicks::batchedHourEqualsTickedHour()
     timer(&twinMsg, "p")->setEnabled(false);
     twin.Form_Load();
     twin.seca_Click();
-    QCOMPARE(snapshot(twin, twinMsg).clock, snapshot(main, msg).clock);
+    std::map<QString, int> counts;
+    for (const LoggedTick &tick : ticks)
+        ++counts[tick.timer];
+    for (int n = 0; n < counts["time"]; ++n)
+        twin.time_Timer();
+    for (int n = 0; n < counts["Timer1"]; ++n)
+        twin.Timer1_Timer();
+    for (int n = 0; n < counts["p"]; ++n)
+        twinMsg.p_Timer();
 
-    // An hour passes; the batch wakeup, a second away at most, runs all of it.
-    g_now += HourMs;
-    const auto caughtUp = [&] { return timer(&main, "Timer1")->due() > g_now && timer(&msg, "p")->due() > g_now; };
-    QTRY_VERIFY_WITH_TIMEOUT(caughtUp(), 20000);
-
-    // Due times as the timers had them: the clock's, the orbits' and the sign's, ties in the
-    // order the timers were made.
-    std::multimap<qint64, std::function<void()>> ticks;
-    const qint64 start = g_now - HourMs;
-    for (qint64 t = start + 250; t <= g_now; t += 250)
-        ticks.emplace(t, [&] { twin.time_Timer(); });
-    for (qint64 t = start + 50; t <= g_now; t += 50)
-        ticks.emplace(t, [&] { twin.Timer1_Timer(); });
-    for (qint64 t = start + 100; t <= g_now; t += 100)
-        ticks.emplace(t, [&] { twinMsg.p_Timer(); });
-    for (auto &tick : ticks)
-        tick.second();
-
-    const Snapshot batched = snapshot(main, msg);
     const Snapshot ticked = snapshot(twin, twinMsg);
-    QCOMPARE(batched.clock, ticked.clock);
-    QCOMPARE(batched.clock, (QStringList{"16", "00", "00", "2", "1", "4000"})); // 14400 ticks of 10 s: 40 hours
-    for (size_t i = 0; i < batched.orbits.size(); ++i) {
-        QCOMPARE(batched.orbits[i].counter, ticked.orbits[i].counter);
-        QCOMPARE(batched.orbits[i].period, ticked.orbits[i].period);
-        QCOMPARE(batched.orbits[i].radius, ticked.orbits[i].radius);
+    const Snapshot batchedState = snapshot(main, msg);
+    QCOMPARE(batchedState.clock, ticked.clock);
+    QCOMPARE(batchedState.clock.at(2).toInt(), counts["time"] * 10 % 60); // ten seconds a tick
+    for (size_t i = 0; i < batchedState.orbits.size(); ++i) {
+        QCOMPARE(batchedState.orbits[i].counter, ticked.orbits[i].counter);
+        QCOMPARE(batchedState.orbits[i].period, ticked.orbits[i].period);
+        QCOMPARE(batchedState.orbits[i].radius, ticked.orbits[i].radius);
     }
-    QCOMPARE(batched.bodies, ticked.bodies);
-    QCOMPARE(batched.signFrame, ticked.signFrame);
-    QCOMPARE(batched.sign, ticked.sign);
+    QCOMPARE(batchedState.bodies, ticked.bodies);
+    QCOMPARE(batchedState.signFrame, ticked.signFrame);
+    QCOMPARE(batchedState.sign, ticked.sign);
+}
 
-    // Shown again, it ticks live.
+// Shown again, a window's timers run at once, in one wakeup, what fell due unseen, then tick
+// live again.
+void TestBatchedTicks::shownAgainCatchesUpAtOnce()
+{
+    MainWindow main;
+    timer(&main, "welcome")->setEnabled(false);
     main.show();
-    QTRY_VERIFY(Timer::isWatched());
-    Timer::setClock(nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    Timer *orbit = timer(&main, "Timer1");
+    QVERIFY(!TimerProbe::isBatching(orbit));
+    main.hide();
+    QTRY_VERIFY(TimerProbe::isBatching(orbit));
+    QTRY_VERIFY_WITH_TIMEOUT(TimerProbe::owedTicks(orbit) >= 3, Generous);
+
+    TickLog log;
+    main.show();
+    QTRY_VERIFY_WITH_TIMEOUT(log.count(QStringLiteral("Timer1")) >= 6, Generous);
+    QVERIFY(!TimerProbe::isBatching(orbit));
+    // The owed ones ran together, the live ones apart.
+    const std::vector<LoggedTick> &ticks = log.ticks();
+    int first = 1;
+    while (first < int(ticks.size()) && ticks[first].ns - ticks[0].ns < SameWakeupNs)
+        ++first;
+    QVERIFY2(first >= 3, qPrintable(QStringLiteral("the first wakeup after the showing ran %1 ticks").arg(first)));
+    for (size_t i = size_t(first) + 1; i < ticks.size(); ++i)
+        QVERIFY(ticks[i].ns - ticks[i - 1].ns > SameWakeupNs);
 }
 
 QTEST_MAIN(TestBatchedTicks)

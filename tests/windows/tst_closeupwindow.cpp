@@ -7,6 +7,7 @@
 #include "offscreen.h"
 #include "pictures.h"
 #include "quietmainwindow.h"
+#include "timerprobe.h"
 
 #include <QApplication>
 #include <QTest>
@@ -130,7 +131,7 @@ void TestCloseUpWindow::windowSettings()
 
     toolkit::Timer *timer = planetTimer(&w);
     QVERIFY(timer);
-    QCOMPARE(timer->interval(), 80);
+    QCOMPARE(toolkit::TimerProbe::interval(timer), 80);
     QVERIFY(timer->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include "modalsteps.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
+#include "timerprobe.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -524,9 +525,9 @@ void TestMainWindow::windowSettings()
         QCOMPARE(m_window->orbits()[i].period, initial[i].period);
         QCOMPARE(m_window->orbits()[i].counter, 0.0);
     }
-    QCOMPARE(timer("time")->interval(), 250);
-    QCOMPARE(timer("Timer1")->interval(), 50);
-    QCOMPARE(timer("welcome")->interval(), 1);
+    QCOMPARE(toolkit::TimerProbe::interval(timer("time")), 250);
+    QCOMPARE(toolkit::TimerProbe::interval(timer("Timer1")), 50);
+    QCOMPARE(toolkit::TimerProbe::interval(timer("welcome")), 1);
 }
 
 // ---- Input ------------------------------------------------------------------------------
@@ -845,7 +846,7 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     click({772, 12}); // Image2, over the minimise glyph
     QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
     // Nobody sees it, though this platform, as some window managers do, keeps it exposed.
-    QTRY_VERIFY_WITH_TIMEOUT(!toolkit::Timer::isWatched(), Generous);
+    QTRY_VERIFY_WITH_TIMEOUT(toolkit::TimerProbe::isBatching(timer("Timer1")), Generous);
 
     const QString clock = clockOf(*m_window);
     const double counter = m_window->orbits()[0].counter;
@@ -858,7 +859,7 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     m_window->show();
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->windowState().testFlag(Qt::WindowMinimized), Generous);
     QVERIFY(m_window->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(toolkit::Timer::isWatched(), Generous);
+    QTRY_VERIFY_WITH_TIMEOUT(!toolkit::TimerProbe::isBatching(timer("Timer1")), Generous);
     QCOMPARE(m_window->frameGeometry(), whereShown);
 }
 

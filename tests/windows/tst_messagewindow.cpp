@@ -5,6 +5,7 @@
 #include "offscreen.h"
 #include "pictures.h"
 #include "quietmainwindow.h"
+#include "timerprobe.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -104,7 +105,7 @@ void TestMessageWindow::windowSettings()
 
     toolkit::Timer *p = signTimer(&w);
     QVERIFY(p);
-    QCOMPARE(p->interval(), 100);
+    QCOMPARE(toolkit::TimerProbe::interval(p), 100);
     QVERIFY(p->isEnabled());
 }
 
