@@ -1,5 +1,6 @@
 #include "application.h"
 #include "dispatch.h"
+#include "translation.h"
 #include "x11.h"
 
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <fcntl.h>
 #include <malloc.h>
@@ -19,13 +21,15 @@ namespace toolkit {
 namespace {
 
 QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
-QByteArray g_platformProblem;
+QString g_platformProblem;
 
-[[noreturn]] void giveUp(const char *line)
+// Says LINE after the program's name and ends at once: no handler, no destructor touching
+// the dead connection may run.
+[[noreturn]] void giveUp(const QString &line)
 {
-    std::fputs(line, stderr);
+    std::fprintf(stderr, "orrery: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
-    std::_Exit(1); // nothing more may run: no handler, no destructor touching the dead connection
+    std::_Exit(1);
 }
 
 // Until the application stands, Qt's platform messages are held back, and a fatal one
@@ -34,13 +38,11 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type != QtFatalMsg) {
         if (g_platformProblem.isEmpty())
-            g_platformProblem = message.toLocal8Bit();
+            g_platformProblem = message;
         return;
     }
-    const QByteArray reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0).toLocal8Bit()
-                                                           : g_platformProblem;
-    std::fprintf(stderr, "orrery: cannot start the user interface: %s\n", reason.constData());
-    giveUp("");
+    const QString reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0) : g_platformProblem;
+    giveUp(translate("Application", "cannot start the user interface: %1").arg(reason));
 }
 
 // Once running, the xcb platform reports a broken connection with a warning and then exits on
@@ -52,11 +54,9 @@ void runningMessages(QtMsgType type, const QMessageLogContext &context, const QS
     if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
         return g_qtHandler(type, context, message);
     if (message.startsWith(QLatin1String("The X11 connection broke")) || x11::connectionLost())
-        giveUp("orrery: the display connection was lost\n");
-    if (type == QtFatalMsg) {
-        std::fprintf(stderr, "orrery: fatal error: %s\n", message.section('\n', 0, 0).toLocal8Bit().constData());
-        giveUp("");
-    }
+        giveUp(translate("Application", "the display connection was lost"));
+    if (type == QtFatalMsg)
+        giveUp(translate("Application", "fatal error: %1").arg(message.section('\n', 0, 0)));
     g_qtHandler(type, context, message);
 }
 
@@ -117,8 +117,12 @@ Application::Application(int &argc, char **argv, const QString &desktopFileName)
     qInstallMessageHandler(runningMessages);
     g_platformProblem.clear();
     setDesktopFileName(desktopFileName);
-    if (!endOnSignals(this))
-        std::perror("orrery: cannot catch termination signals");
+    if (!endOnSignals(this)) {
+        const int error = errno;
+        std::fprintf(stderr, "orrery: %s: %s\n",
+                     translate("Application", "cannot catch termination signals").toLocal8Bit().constData(),
+                     std::strerror(error));
+    }
     // Qt's font database is thread-safe: a first paint that comes sooner waits for it. Without
     // a thread (none to be had), the first paint reads the fonts itself.
     try {
