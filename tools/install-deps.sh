@@ -7,6 +7,7 @@ set_name=${1:-run}
 packages=(
     cmake g++ make pkg-config libxcb1-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev  # Qt 6 Widgets and Test
+    qt6-l10n-tools                             # lrelease, which compiles the translations; lupdate
     libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
     fonts-liberation                           # Arial's metrics
     qt6-wayland                                # Qt's Wayland platform, for Wayland desktops

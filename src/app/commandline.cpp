@@ -1,19 +1,28 @@
 #include "commandline.h"
+#include "translation.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
-constexpr char Usage[] =
-    "Usage: orrery [--help | --version]\n"
-    "Planets circle a sun beside a calendar clock, in a window driven with the mouse.\n"
-    "\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "Qt's -platform NAME, -display NAME and -session ID are passed on to Qt.\n"
-    "See orrery(1).\n";
+// The texts come from the catalogue itself (toolkit::translate): no application exists yet,
+// whose tr() would know the user's language.
+QString usage()
+{
+    //: The options themselves stay as they are; the descriptions line up with spaces.
+    return toolkit::translate("CommandLine",
+                              "Usage: orrery [--help | --version]\n"
+                              "Planets circle a sun beside a calendar clock, in a window driven with the mouse.\n"
+                              "\n"
+                              "  -h, --help   show this help and exit\n"
+                              "  --version    show the version and exit\n"
+                              "\n"
+                              "Qt's -platform NAME, -display NAME and -session ID are passed on to Qt.\n"
+                              "See orrery(1).\n");
+}
 
 // Qt's own options that Orrery lets through, each with one value: a developer's choice of
 // platform or X display, and what a session manager adds to restore the program.
@@ -28,18 +37,26 @@ bool isQtOption(std::string_view argument)
     return false;
 }
 
-// A help or version text; a full disk or closed pipe is a failure, as for any program's output.
-CommandLine answer(const char *text)
+void say(std::FILE *stream, const QString &line)
 {
-    if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+    std::fprintf(stream, "orrery: %s\n", line.toLocal8Bit().constData());
+}
+
+// A help or version text; a full disk or closed pipe is a failure, as for any program's output.
+CommandLine answer(const QString &text)
+{
+    if (std::fputs(text.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0)
         return {.exitCode = 0};
-    std::perror("orrery: cannot write to standard output");
+    const int error = errno;
+    say(stderr, toolkit::translate("CommandLine", "cannot write to standard output: %1")
+                    .arg(QString::fromLocal8Bit(std::strerror(error))));
     return {.exitCode = 1};
 }
 
-CommandLine refuse(const char *what, std::string_view argument)
+// WHY holds %1, where the argument goes.
+CommandLine refuse(const QString &why, std::string_view argument)
 {
-    std::fprintf(stderr, "orrery: %s '%.*s'; try 'orrery --help'\n", what, int(argument.size()), argument.data());
+    say(stderr, why.arg(QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()))));
     return {.exitCode = 2};
 }
 
@@ -66,13 +83,17 @@ CommandLine readCommandLine(int argc, const char *const *argv)
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h")
-            return answer(Usage);
+            return answer(usage());
         if (argument == "--version")
-            return answer("orrery " ORRERY_VERSION "\n");
-        if (!isQtOption(argument))
-            return refuse(argument.starts_with('-') ? "unknown option" : "unexpected argument", argument);
+            return answer(QStringLiteral("orrery " ORRERY_VERSION "\n"));
+        if (!isQtOption(argument)) {
+            return refuse(argument.starts_with('-')
+                              ? toolkit::translate("CommandLine", "unknown option '%1'; try 'orrery --help'")
+                              : toolkit::translate("CommandLine", "unexpected argument '%1'; try 'orrery --help'"),
+                          argument);
+        }
         if (i + 1 == argc)
-            return refuse("missing value after", argument);
+            return refuse(toolkit::translate("CommandLine", "missing value after '%1'; try 'orrery --help'"), argument);
         const std::string_view value = argv[++i];
         if (argument == "-platform")
             result.platform = value;
@@ -80,7 +101,7 @@ CommandLine readCommandLine(int argc, const char *const *argv)
             result.display = value;
     }
     if (!hasDisplay(result.platform, result.display)) {
-        std::fputs("orrery: no display: DISPLAY is not set\n", stderr);
+        say(stderr, toolkit::translate("CommandLine", "no display: DISPLAY is not set"));
         result.exitCode = 1;
     }
     return result;

@@ -15,4 +15,5 @@ struct CommandLine
 
 // Reads argv[1..]; answers --help and --version on stdout and a wrong argument with one line
 // on stderr, so that both work without a display; without any display, says so on stderr.
+// It speaks the user's language once toolkit::installTranslations() has run.
 CommandLine readCommandLine(int argc, const char *const *argv);

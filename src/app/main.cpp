@@ -4,9 +4,11 @@
 #include "commandline.h"
 #include "mainwindow.h"
 #include "pictures.h"
+#include "translation.h"
 
 int main(int argc, char **argv)
 {
+    toolkit::installTranslations(QStringLiteral("orrery")); // first: the command line's answers too
     const CommandLine commandLine = readCommandLine(argc, argv);
     if (commandLine.exitCode)
         return *commandLine.exitCode;

@@ -106,26 +106,28 @@ MainWindow::MainWindow()
     // What a screen reader says of the controls, the readouts and the bodies; the skin's
     // pictures and the legend's icons are decoration.
     using R = QAccessible::Role;
-    seca->setAccessible(R::RadioButton, QStringLiteral("10 seconds per tick"));
-    mina->setAccessible(R::RadioButton, QStringLiteral("10 minutes per tick"));
-    daya->setAccessible(R::RadioButton, QStringLiteral("1 day per tick"));
+    //: A time-scale button: how much simulated time one step of the clock covers.
+    seca->setAccessible(R::RadioButton, tr("10 seconds per tick"));
+    mina->setAccessible(R::RadioButton, tr("10 minutes per tick"));
+    daya->setAccessible(R::RadioButton, tr("1 day per tick"));
     seca->setCheckMark(secb);
     mina->setCheckMark(minb);
     daya->setCheckMark(dayb);
-    Image1->setAccessible(R::Button, QStringLiteral("Close"));
-    Image2->setAccessible(R::Button, QStringLiteral("Minimise"));
-    Image3->setAccessible(R::Button, QStringLiteral("Show the welcome message"));
-    pl4i->setAccessible(R::Button, QStringLiteral("Close-up of the fourth planet"));
-    hrs->setAccessible(R::StaticText, QStringLiteral("Hours"));
-    min->setAccessible(R::StaticText, QStringLiteral("Minutes"));
-    sec->setAccessible(R::StaticText, QStringLiteral("Seconds"));
-    day->setAccessible(R::StaticText, QStringLiteral("Day"));
-    month->setAccessible(R::StaticText, QStringLiteral("Month"));
-    year->setAccessible(R::StaticText, QStringLiteral("Year"));
-    sun->setAccessible(R::Graphic, QStringLiteral("Sun"));
-    const char *bodyNames[] = {"First planet", "Second planet", "Third planet", "Fourth planet", "Fifth planet"};
+    Image1->setAccessible(R::Button, tr("Close"));
+    Image2->setAccessible(R::Button, tr("Minimise"));
+    Image3->setAccessible(R::Button, tr("Show the welcome message"));
+    pl4i->setAccessible(R::Button, tr("Close-up of the fourth planet"));
+    hrs->setAccessible(R::StaticText, tr("Hours"));
+    min->setAccessible(R::StaticText, tr("Minutes"));
+    sec->setAccessible(R::StaticText, tr("Seconds"));
+    day->setAccessible(R::StaticText, tr("Day"));
+    month->setAccessible(R::StaticText, tr("Month"));
+    year->setAccessible(R::StaticText, tr("Year"));
+    sun->setAccessible(R::Graphic, tr("Sun"));
+    const char *bodyNames[] = {QT_TR_NOOP("First planet"), QT_TR_NOOP("Second planet"), QT_TR_NOOP("Third planet"),
+                               QT_TR_NOOP("Fourth planet"), QT_TR_NOOP("Fifth planet")};
     for (size_t i = 0; i < m_bodies.size(); ++i)
-        m_bodies[i]->setAccessible(R::Graphic, QString::fromLatin1(bodyNames[i]));
+        m_bodies[i]->setAccessible(R::Graphic, tr(bodyNames[i]));
 
     time = addTimer(ClockTickMs, [this] { time_Timer(); });
     welcome = addTimer(WelcomeTickMs, [this] { welcome_Timer(); });
@@ -210,6 +212,8 @@ void MainWindow::switchTo(TimeScale scale)
 
 void MainWindow::welcome_Timer()
 {
+    // The greeting and its caption belong to the skin, like the buttons' captions: the same
+    // in every language, never translated.
     const QString text = QStringLiteral("Toto je TOP SECRET pracovní verze, spousta věcí nefunguje!") + QChar(10)
                          + QStringLiteral("Grafika a engine: vývojáři Orrery, 2026");
     mymsg(QStringLiteral("TELVARO"), text);

@@ -1,5 +1,6 @@
 #include "application.h"
 #include "dispatch.h"
+#include "translation.h"
 #include "x11.h"
 
 #include <QSocketNotifier>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,14 +18,15 @@ namespace toolkit {
 namespace {
 
 QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
-QByteArray g_platformProblem;
+QString g_platformProblem;
 
-// Says why in one line and ends the program.
-[[noreturn]] void giveUp(const QByteArray &why)
+// Says LINE after the program's name and ends at once: no handler, no destructor touching
+// the dead connection may run.
+[[noreturn]] void giveUp(const QString &line)
 {
-    std::fprintf(stderr, "orrery: %s\n", why.constData());
+    std::fprintf(stderr, "orrery: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
-    std::_Exit(1); // nothing more may run: no handler, no destructor touching the dead connection
+    std::_Exit(1);
 }
 
 // Until the application stands, Qt's platform messages are held back, and a fatal one
@@ -32,12 +35,11 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type != QtFatalMsg) {
         if (g_platformProblem.isEmpty())
-            g_platformProblem = message.toLocal8Bit();
+            g_platformProblem = message;
         return;
     }
-    const QByteArray reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0).toLocal8Bit()
-                                                           : g_platformProblem;
-    giveUp("cannot start the user interface: " + reason);
+    const QString reason = g_platformProblem.isEmpty() ? message.section('\n', 0, 0) : g_platformProblem;
+    giveUp(translate("Application", "cannot start the user interface: %1").arg(reason));
 }
 
 // Once running, the xcb platform reports a broken connection with a warning and then exits on
@@ -49,9 +51,9 @@ void runningMessages(QtMsgType type, const QMessageLogContext &context, const QS
     if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
         return g_qtHandler(type, context, message);
     if (message.startsWith(QLatin1String("The X11 connection broke")) || x11::connectionLost())
-        giveUp("the display connection was lost");
+        giveUp(translate("Application", "the display connection was lost"));
     if (type == QtFatalMsg)
-        giveUp("fatal error: " + message.section('\n', 0, 0).toLocal8Bit());
+        giveUp(translate("Application", "fatal error: %1").arg(message.section('\n', 0, 0)));
     g_qtHandler(type, context, message);
 }
 
@@ -110,8 +112,12 @@ Application::Application(int &argc, char **argv, const QString &desktopFileName)
     qInstallMessageHandler(runningMessages);
     g_platformProblem.clear();
     setDesktopFileName(desktopFileName);
-    if (!endOnSignals(this))
-        std::perror("orrery: cannot catch termination signals");
+    if (!endOnSignals(this)) {
+        const int error = errno;
+        std::fprintf(stderr, "orrery: %s: %s\n",
+                     translate("Application", "cannot catch termination signals").toLocal8Bit().constData(),
+                     std::strerror(error));
+    }
 }
 
 int Application::run()

@@ -1,4 +1,5 @@
 #include "dispatch.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -34,7 +35,10 @@ int exitCode()
 
 void reportRunTimeError(const char *what)
 {
-    std::fprintf(stderr, "orrery: run-time error: %s\n", what);
+    // The cause is the model's own words, English as the exception gives them.
+    const QString line = translate("Application", "run-time error: %1")
+                             .arg(QString::fromUtf8(what));
+    std::fprintf(stderr, "orrery: %s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     endProgram(1);
 }

@@ -18,6 +18,8 @@
 //      its mouse gesture as an action; a window's focus element; a label's text through the
 //      text interface, its changes announced at most about once a second, at once after input,
 //      and nothing spent while no assistive tool listens. Elements without a role are left out.
+//  [x] Translations: the catalogue that fits the user's locale, embedded, for Qt's tr() and
+//      for what is printed before the application exists.
 //  [x] dispatch(): every handler's entry; an error ends the program with a one-line report.
 //  [x] endProgram(): every window closes, every event loop returns, no further handler runs.
 // Does not offer: text input, keyboard focus moving between elements, resizing, layouts,
@@ -29,4 +31,5 @@
 #include "picture.h"
 #include "shape.h"
 #include "timer.h"
+#include "translation.h"
 #include "window.h"

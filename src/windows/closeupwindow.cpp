@@ -76,12 +76,12 @@ CloseUpWindow::CloseUpWindow(Window *owner)
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
 
-    setAccessibleName(QStringLiteral("Close-up of the fourth planet"));
-    Image1->setAccessible(QAccessible::Button, QStringLiteral("Close"));
-    Image2->setAccessible(QAccessible::Button, QStringLiteral("Minimise"));
-    pl4i->setAccessible(QAccessible::Button, QStringLiteral("Back"));
-    anim->setAccessible(QAccessible::Animation, QStringLiteral("Turning fourth planet"));
-    Picture1->setAccessible(QAccessible::Graphic, QStringLiteral("Surface of the fourth planet"));
+    setAccessibleName(tr("Close-up of the fourth planet"));
+    Image1->setAccessible(QAccessible::Button, tr("Close"));
+    Image2->setAccessible(QAccessible::Button, tr("Minimise"));
+    pl4i->setAccessible(QAccessible::Button, tr("Back"));
+    anim->setAccessible(QAccessible::Animation, tr("Turning fourth planet"));
+    Picture1->setAccessible(QAccessible::Graphic, tr("Surface of the fourth planet"));
 
     Timer1 = addTimer(PlanetTickMs, [this] { Timer1_Timer(); });
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -58,11 +58,12 @@ MessageWindow::MessageWindow(Window *owner)
     setFocusElement(Image2);
 
     // The window's title is its caption: the caption strip is decoration to a screen reader.
+    // The button is named by its caption in the skin, the same in every language.
     setAccessibleRole(QAccessible::AlertMessage);
     Image2->setAccessible(QAccessible::Button, QStringLiteral("OK"));
-    Image1->setAccessible(QAccessible::Button, QStringLiteral("Close"));
+    Image1->setAccessible(QAccessible::Button, tr("Close"));
     m_txt->setAccessible(QAccessible::StaticText);
-    i->setAccessible(QAccessible::Animation, QStringLiteral("Warning sign"));
+    i->setAccessible(QAccessible::Animation, tr("Warning sign"));
 
     p = addTimer(SignTickMs, [this] { p_Timer(); });
     p->setObjectName(QStringLiteral("p"));

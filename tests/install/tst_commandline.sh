@@ -2,7 +2,8 @@
 # tst_commandline.sh BINARY VERSION: what the program answers on its command line, with and
 # without a display. --help and --version answer on stdout and exit 0 without touching the
 # display; anything else is refused with one line on stderr and exit 2 before any window
-# opens; Qt's -platform, -display and -session reach Qt.
+# opens; Qt's -platform, -display and -session reach Qt. The answers are in the locale's
+# language, Czech or English, display or none.
 set -uo pipefail
 
 binary=$1 version=$2
@@ -12,9 +13,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Runs the binary with the arguments after "--", in the environment given before it
-# ("nodisplay": none at all); leaves status, out and err.
+# ("nodisplay": none at all) over an English locale; leaves status, out and err.
 run() {
-    local setting=() environment=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+    local setting=() environment=(-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+                                  -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8)
     while [[ $1 != -- ]]; do
         [[ $1 != nodisplay ]] && setting+=("$1")
         shift
@@ -67,6 +69,48 @@ run nodisplay -- -session restored-1 -platform no-such-platform
 [[ $status -eq 1 && $err == *no-such-platform* ]] || fail "-platform: status $status, stderr '$err'"
 run nodisplay -- -display :93
 [[ $status -eq 1 && $err == *:93* ]] || fail "-display: status $status, stderr '$err'"
+
+# The language follows the locale, as Qt reads it, also before any display is opened: Czech where
+# the locale asks for it, English elsewhere. Each case: the locale, the exit status, the first
+# line written (on stdout after status 0, else on stderr; a final * matches the rest), the
+# arguments.
+in_language() {
+    local locale=$1 expected_status=$2 expected=$3 first
+    shift 3
+    run "$locale" -- "$@"
+    if [[ $status -eq 0 ]]; then
+        first=$(head -n1 <<<"$out")
+        [[ -z $err ]] || first="stderr: $err"
+    else
+        first=$(head -n1 <<<"$err")
+        [[ -z $out ]] || first="stdout: $out"
+    fi
+    if [[ $expected == *'*' ]]; then
+        [[ $status -eq $expected_status && $first == "${expected%'*'}"* ]] && return
+    else
+        [[ $status -eq $expected_status && $first == "$expected" ]] && return
+    fi
+    fail "[$locale] $*: status $status, first line '$first', expected $expected_status, '$expected'"
+}
+in_language LANG=cs_CZ.UTF-8 0 'Použití: orrery [--help | --version]' --help
+in_language LANG=cs_CZ.UTF-8 0 "orrery $version" --version
+in_language LANG=cs_CZ.UTF-8 2 'orrery: neznámá volba „--foo“; zkuste „orrery --help“' --foo
+in_language LANG=cs_CZ.UTF-8 2 'orrery: nečekaný argument „picture.png“; zkuste „orrery --help“' picture.png
+in_language LANG=cs_CZ.UTF-8 2 'orrery: chybí hodnota volby „-display“; zkuste „orrery --help“' -display
+in_language LANG=cs_CZ.UTF-8 1 'orrery: žádný displej: proměnná DISPLAY není nastavena'
+in_language LANG=cs_CZ.UTF-8 1 'orrery: nelze spustit uživatelské rozhraní: *' -platform no-such-platform
+in_language LC_MESSAGES=cs_CZ.UTF-8 0 'Použití: orrery [--help | --version]' --help
+in_language LANGUAGE=cs 2 'orrery: neznámá volba „--foo“; zkuste „orrery --help“' --foo
+in_language LANG=de_DE.UTF-8 0 'Usage: orrery [--help | --version]' --help
+in_language LANG=de_DE.UTF-8 1 'orrery: no display: DISPLAY is not set'
+in_language LANG=C 2 "orrery: unknown option '--foo'; try 'orrery --help'" --foo
+# Czech help is the English one translated: the same options, the same number of lines.
+run LANG=cs_CZ.UTF-8 -- --help
+czech=$out
+run nodisplay -- --help
+options() { grep -oE '(^|[[ ,])--?[a-z]+' <<<"$1" | tr -d '[ ,' | sort -u; }
+[[ $(options "$czech") == "$(options "$out")" && $(wc -l <<<"$czech") -eq $(wc -l <<<"$out") ]] \
+    || fail "the Czech help names other options or lines than the English one: '$czech'"
 
 # An answer that cannot be written is a failure, not silence.
 env -u DISPLAY "$binary" --version >/dev/full 2>"$tmp/err"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # tst_package.sh PACKAGE_DIR APP_ID WITH_X LICENSE: the Debian package found in PACKAGE_DIR
 # unpacks into a scratch root (the system is not touched), holds exactly the program, its
-# menu entry, icons, metainfo, manual page, changelog and copyright, depends on the Qt 6
+# menu entry, icons, metainfo, manual pages (English and Czech), changelog and copyright, depends on the Qt 6
 # libraries and the fonts; the program is built hardened, answers its command line, and
 # maps its 800 x 600 window in a private X server. LICENSE is the project's licence, which
 # the copyright file must carry.
@@ -68,6 +68,7 @@ expected=(
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     usr/share/man/man1/orrery.1.gz
+    usr/share/man/cs/man1/orrery.1.gz
     usr/share/doc/orrery/changelog.gz
     usr/share/doc/orrery/copyright
 )
@@ -98,18 +99,30 @@ grep -Eq ' __[a-z]+_chk(@|$)' <<<"$symbols" || fail "the binary calls no fortifi
 grep -q ' __stack_chk_fail' <<<"$symbols" || fail "the binary has no stack protector"
 readelf -SW "$binary" | grep -q ' \.comment ' && fail "the binary keeps its .comment section"
 
-# The manual page: renders without warnings and tells every option the program's help names.
+# The manual pages, English and Czech (UTF-8): each renders without warnings, has its name line
+# and tells every option the program's help names in that language. The Czech one has the
+# English one's sections, items and paragraphs, in the same order: it says the same.
 manual=$root/usr/share/man/man1/orrery.1.gz
-page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l "$manual" 2>"$root/man.err") || fail "man cannot render $manual"
-[[ -s $root/man.err ]] && fail "man warns about $manual: $(<"$root/man.err")"
-grep -q '^NAME' <<<"$page" && grep -q '^ *orrery - ' <<<"$page" || fail "$manual has no NAME line for orrery"
-help=$(env -u DISPLAY "$binary" --help) || fail "orrery --help failed"
-for option in $(grep -oE '(^|[[ ,])--?[a-z]+' <<<"$help" | tr -d '[ ,' | sort -u); do
-    grep -qE "(^|[^a-z-])$option([^a-z-]|$)" <<<"$page" || fail "the manual page does not tell $option, which --help names"
-done
+czech_manual=$root/usr/share/man/cs/man1/orrery.1.gz
+check_manual() { # PAGE NAME_HEADING LOCALE
+    local page
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --nh --nj --warnings -E UTF-8 -l "$1" 2>"$root/man.err") || fail "man cannot render $1"
+    [[ -s $root/man.err ]] && fail "man warns about $1: $(<"$root/man.err")"
+    grep -q "^$2\$" <<<"$page" && grep -q '^ *orrery - ' <<<"$page" || fail "$1 has no $2 line for orrery"
+    help=$(env -u DISPLAY -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$3" "$binary" --help) || fail "orrery --help failed"
+    for option in $(grep -oE '(^|[[ ,])--?[a-z]+' <<<"$help" | tr -d '[ ,' | sort -u); do
+        grep -qE "(^|[^a-z-])$option([^a-z-]|$)" <<<"$page" || fail "$1 does not tell $option, which --help names"
+    done
+}
+check_manual "$manual" NAME C.UTF-8
+check_manual "$czech_manual" JMÉNO cs_CZ.UTF-8
+gunzip -c "$czech_manual" | iconv -f UTF-8 -t UTF-8 >/dev/null || fail "$czech_manual is not UTF-8"
+skeleton() { gunzip -c "$1" | grep -oE '^\.(SH|TP|PP)'; }
+diff <(skeleton "$manual") <(skeleton "$czech_manual") >/dev/null \
+    || fail "the Czech manual page's sections and items differ from the English one's"
 
 # Compressed as Debian wants: gzip -9 (extra flags 2), no name or time stored (gzip -n).
-for gz in "$manual" "$root/usr/share/doc/orrery/changelog.gz"; do
+for gz in "$manual" "$czech_manual" "$root/usr/share/doc/orrery/changelog.gz"; do
     read -r -a header < <(od -An -tu1 -N10 "$gz")
     [[ ${header[3]} -eq 0 ]] || fail "$gz stores a file name or other extras (flags ${header[3]})"
     [[ "${header[*]:4:4}" == "0 0 0 0" ]] || fail "$gz stores a time"

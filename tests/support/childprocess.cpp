@@ -33,7 +33,7 @@ QString Ending::transcript() const
         .arg(out.join(u'\n'), err.join(u'\n'));
 }
 
-Ending run(const QString &scenario)
+Ending run(const QString &scenario, const QStringList &environment)
 {
     Ending ending;
     QProcess child;
@@ -42,6 +42,13 @@ Ending run(const QString &scenario)
     // Without one Qt warns on stderr, which the scenarios keep for the program's own lines.
     const QTemporaryDir runtimeDir;
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir.path());
+    for (const QString &setting : environment) {
+        const qsizetype equals = setting.indexOf(u'=');
+        if (equals < 0)
+            env.remove(setting);
+        else
+            env.insert(setting.left(equals), setting.mid(equals + 1));
+    }
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(Flag), scenario});
     ending.ended = child.waitForFinished(LimitMs);

@@ -1,7 +1,8 @@
 #pragma once
 // The end of the program, tested in a child process: the test executable starts itself
 // again to play one named scenario with real windows in a real event loop, up to the
-// program's end, and reads how the child ended and what it wrote.
+// program's end, and reads how the child ended and what it wrote. Also for what a process
+// reads once at its start, as the locale.
 //
 // In the test executable's main():
 //     if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
@@ -31,8 +32,9 @@ struct Ending {
     QString transcript() const;
 };
 
-// Plays the scenario in a child of this executable, on the offscreen platform.
-Ending run(const QString &scenario);
+// Plays the scenario in a child of this executable, on the offscreen platform. ENVIRONMENT
+// changes the child's: NAME=VALUE sets a variable, a bare NAME removes it.
+Ending run(const QString &scenario, const QStringList &environment = {});
 
 // ---- In the child -----------------------------------------------------------------------
 
