@@ -79,6 +79,7 @@ MainWindow::MainWindow()
     sec = label({689, 278, 33, 21}, "00", "sec");
     min = label({639, 278, 33, 21}, "00", "min");
     hrs = label({596, 278, 33, 21}, "0", "hrs");
+    m_fields = {hrs, min, sec, day, month, year};
     pl4i = picture({630, 561, 24, 25}, planet4, Picture::Fit::Stretch, "pl4i");
     pl4 = picture({290, 130, 20, 20}, planet4, Picture::Fit::Stretch, "pl4");
     pl1 = picture({293, 256, 10, 10}, planet1, Picture::Fit::Stretch, "pl1");
@@ -245,12 +246,10 @@ void MainWindow::mymsg(const QString &caption, const QString &text)
 
 std::string MainWindow::text(calendar::Field field) const
 {
-    const Label *labels[] = {hrs, min, sec, day, month, year};
-    return labels[int(field)]->text().toStdString();
+    return m_fields[size_t(field)]->text().toStdString();
 }
 
 void MainWindow::setText(calendar::Field field, const std::string &text)
 {
-    Label *labels[] = {hrs, min, sec, day, month, year};
-    labels[int(field)]->setText(QString::fromStdString(text));
+    m_fields[size_t(field)]->setText(QString::fromStdString(text));
 }

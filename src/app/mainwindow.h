@@ -65,6 +65,7 @@ private:
     std::unique_ptr<CloseUpWindow> m_zoom;
 
     std::array<toolkit::Element *, 5> m_bodies; // pl1 to pl5, in orbit order
+    std::array<toolkit::Label *, 6> m_fields;   // by calendar::Field
     OrbitTable m_orbits;
     TimeScale m_timeScale = TimeScale::Days;
 };

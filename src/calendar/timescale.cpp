@@ -29,19 +29,15 @@ int indexOf(TimeScale scale)
 
 double scaled(double value, Rescale r)
 {
-    double result = value;
-    if (r.op == Rescale::Multiply) {
-        result = value * r.factor;
-    } else if (r.op == Rescale::Divide) {
-        if (r.factor == 0)
-            throw std::domain_error("division by zero");
-        result = value / r.factor;
+    switch (r.op) {
+    case Rescale::Multiply:
+        return orbit::checked(value * r.factor);
+    case Rescale::Divide:
+        return orbit::dividedBy(value, r.factor);
+    case Rescale::None:
+        break;
     }
-    if (std::isnan(result))
-        throw std::domain_error("invalid floating-point operation");
-    if (std::isinf(result))
-        throw std::overflow_error("overflow");
-    return result;
+    return orbit::checked(value);
 }
 
 } // namespace

@@ -4,41 +4,30 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
+namespace orbit {
 
-// The throwing paths stay out of line so that the checks on the hot path are a compare and a branch.
-[[noreturn, gnu::noinline, gnu::cold]] void failDivisionByZero()
+void failDivisionByZero()
 {
     throw std::domain_error("division by zero");
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void failInvalid()
+void failInvalid()
 {
     throw std::domain_error("invalid floating-point operation");
 }
 
-[[noreturn, gnu::noinline, gnu::cold]] void failOverflow()
+void failOverflow()
 {
     throw std::overflow_error("overflow");
 }
 
-// A NaN is an invalid operation, an infinity an overflow.
-inline double checked(double value)
-{
-    if (!std::isfinite(value)) [[unlikely]] {
-        if (std::isnan(value))
-            failInvalid();
-        failOverflow();
-    }
-    return value;
-}
+} // namespace orbit
 
-inline double dividedBy(double numerator, double denominator)
-{
-    if (denominator == 0) [[unlikely]]
-        failDivisionByZero();
-    return checked(numerator / denominator);
-}
+namespace {
+
+using orbit::checked;
+using orbit::dividedBy;
+using orbit::failOverflow;
 
 // A double outside the float range has no single-precision value.
 inline float toSingle(double value)

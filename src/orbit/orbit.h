@@ -1,6 +1,7 @@
 #pragma once
 // The orbit table and the maths of one orbit tick. Plain C++, no Qt.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // One orbiting body.
@@ -36,5 +37,29 @@ Offset offset(const OrbitBody &body, double theta);
 // The body's left and top, from the sun's geometry as read.
 float placeLeft(double sunWidth, double sunLeft, double dx);
 float placeTop(double sunHeight, double sunTop, double dy);
+
+// The models' checked arithmetic: a zero divisor is a division by zero and a NaN an invalid
+// operation (std::domain_error), an infinity an overflow (std::overflow_error). The throwing
+// paths stay out of line, so that a check on the hot path is a compare and a branch.
+[[noreturn, gnu::noinline, gnu::cold]] void failDivisionByZero();
+[[noreturn, gnu::noinline, gnu::cold]] void failInvalid();
+[[noreturn, gnu::noinline, gnu::cold]] void failOverflow();
+
+inline double checked(double value)
+{
+    if (!std::isfinite(value)) [[unlikely]] {
+        if (std::isnan(value))
+            failInvalid();
+        failOverflow();
+    }
+    return value;
+}
+
+inline double dividedBy(double numerator, double denominator)
+{
+    if (denominator == 0) [[unlikely]]
+        failDivisionByZero();
+    return checked(numerator / denominator);
+}
 
 } // namespace orbit

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTextLayout>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -83,53 +82,6 @@ bool hasAction(const Element *e)
     return e->clickHandler() || e->doubleClickHandler();
 }
 
-// A label's text laid out as the label paints it: wrapped at its width, each line aligned.
-class LabelLayout
-{
-public:
-    explicit LabelLayout(const Label &label)
-    {
-        QString text = label.text();
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        m_layout.setText(text);
-        m_layout.setFont(label.font());
-        QTextOption option(label.alignment() & Qt::AlignHorizontal_Mask);
-        option.setWrapMode(QTextOption::WordWrap);
-        m_layout.setTextOption(option);
-        m_layout.beginLayout();
-        qreal y = 0;
-        for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
-            line.setLineWidth(label.width());
-            line.setPosition({0, y});
-            y += line.height();
-        }
-        m_layout.endLayout();
-    }
-
-    // In the label's coordinates; null outside the text.
-    QRect characterRect(int offset) const
-    {
-        const QTextLine line = m_layout.lineForTextPosition(offset);
-        if (!line.isValid() || offset >= m_layout.text().size())
-            return {};
-        const qreal left = line.cursorToX(offset);
-        const qreal right = line.cursorToX(offset + 1);
-        return QRectF(left, line.y(), right - left, line.height()).toAlignedRect();
-    }
-    int offsetAt(QPoint point) const
-    {
-        for (int i = 0; i < m_layout.lineCount(); ++i) {
-            const QTextLine line = m_layout.lineAt(i);
-            if (line.rect().contains(point))
-                return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
-        }
-        return -1;
-    }
-
-private:
-    QTextLayout m_layout;
-};
-
 class ElementAccessible : public QAccessibleObject,
                           public QAccessibleActionInterface,
                           public QAccessibleTextInterface
@@ -193,7 +145,7 @@ public:
     {
         const Element *e = element();
         const Window *w = e->hostWindow();
-        const QPoint topLeft = w->clientRect().topLeft() + e->container()->clientOffset() + e->pos();
+        const QPoint topLeft = w->clientRect().topLeft() + e->clientGeometry().topLeft();
         return {w->mapToGlobal(topLeft), e->size()};
     }
 
@@ -248,12 +200,12 @@ public:
     int characterCount() const override { return int(label()->text().size()); }
     QRect characterRect(int offset) const override
     {
-        const QRect local = LabelLayout(*label()).characterRect(offset);
+        const QRect local = label()->characterRect(offset);
         return local.isNull() ? QRect() : local.translated(rect().topLeft());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
-        return LabelLayout(*label()).offsetAt(point - rect().topLeft());
+        return label()->characterAt(point - rect().topLeft());
     }
     void scrollToSubstring(int, int) override {}
     QString attributes(int, int *startOffset, int *endOffset) const override

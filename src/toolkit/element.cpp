@@ -59,6 +59,11 @@ Element::~Element()
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
 }
 
+QRect Element::clientGeometry() const
+{
+    return geometry().translated(m_container->clientOffset());
+}
+
 QPoint Element::pos() const
 {
     return {int(std::lround(m_left)), int(std::lround(m_top))};

@@ -60,6 +60,7 @@ public:
     int width() const { return m_size.width(); }
     int height() const { return m_size.height(); }
     QRect geometry() const { return {pos(), m_size}; } // in its container's coordinates
+    QRect clientGeometry() const;                      // in its window's client area
     QRect rect() const { return {QPoint(), m_size}; }  // in its own
 
     bool isVisible() const { return m_visible; }

@@ -2,7 +2,10 @@
 #include "accessibility.h"
 
 #include <QPainter>
+#include <QTextLine>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace toolkit {
@@ -11,6 +14,29 @@ Label::Label(Container *container, const QRect &rect, const QString &text, const
              Qt::Alignment alignment)
     : Element(container, rect), m_text(text), m_font(font), m_colour(colour), m_alignment(alignment)
 {
+    layOut();
+}
+
+// Word-wrapped at the label's width, each line aligned, from the top down, line under line:
+// where QPainter::drawText() puts them.
+void Label::layOut()
+{
+    QString text = m_text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_layout.setText(text);
+    m_layout.setFont(m_font);
+    QTextOption option(m_alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WordWrap);
+    m_layout.setTextOption(option);
+    m_layout.setCacheEnabled(true);
+    qreal y = 0;
+    m_layout.beginLayout();
+    for (QTextLine line = m_layout.createLine(); line.isValid(); line = m_layout.createLine()) {
+        line.setLineWidth(width());
+        line.setPosition({0, y});
+        y += line.height();
+    }
+    m_layout.endLayout();
 }
 
 void Label::setText(const QString &text)
@@ -18,6 +44,7 @@ void Label::setText(const QString &text)
     if (text == m_text)
         return;
     QString old = std::exchange(m_text, text);
+    layOut();
     refresh();
     if (accessibleRole() != QAccessible::NoRole && assistiveToolsListen())
         announceTextChange(this, old);
@@ -27,10 +54,29 @@ void Label::paint(QPainter &painter) const
 {
     painter.save();
     painter.setClipRect(rect(), Qt::IntersectClip); // accents and the last line stop at its edges
-    painter.setFont(m_font);
     painter.setPen(m_colour);
-    painter.drawText(rect(), int(m_alignment | Qt::AlignTop | Qt::TextWordWrap), m_text);
+    m_layout.draw(&painter, {0, 0});
     painter.restore();
+}
+
+QRect Label::characterRect(int offset) const
+{
+    const QTextLine line = m_layout.lineForTextPosition(offset);
+    if (!line.isValid() || offset < 0 || offset >= m_layout.text().size())
+        return {};
+    const qreal left = line.cursorToX(offset);
+    const qreal right = line.cursorToX(offset + 1);
+    return QRectF(std::min(left, right), line.y(), std::abs(right - left), line.height()).toAlignedRect();
+}
+
+int Label::characterAt(QPoint point) const
+{
+    for (int i = 0; i < m_layout.lineCount(); ++i) {
+        const QTextLine line = m_layout.lineAt(i);
+        if (line.rect().contains(point))
+            return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
+    }
+    return -1;
 }
 
 QString Label::accessibleName() const

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextLayout>
 
 namespace toolkit {
 
@@ -19,12 +20,20 @@ public:
     QString text() const { return m_text; }
     void setText(const QString &text);
     const QFont &font() const { return m_font; }
+    const QColor &colour() const { return m_colour; }
     Qt::Alignment alignment() const { return m_alignment; }
 
     void paint(QPainter &painter) const override;
     QString accessibleName() const override;
+    // The text as it is painted, in the label's coordinates: where the character at OFFSET
+    // stands (nothing outside the text), and which character stands at POINT (-1: none).
+    QRect characterRect(int offset) const;
+    int characterAt(QPoint point) const;
 
 private:
+    void layOut();
+
+    QTextLayout m_layout; // of the text, wrapped at the label's width
     QString m_text;
     QFont m_font;
     QColor m_colour;

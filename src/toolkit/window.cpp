@@ -286,8 +286,7 @@ void Window::mouseReleaseEvent(QMouseEvent *event)
     Element *element = std::exchange(m_leftPressed, nullptr);
     if (!element || !element->clickHandler() || !element->isVisible())
         return;
-    const QPoint at = event->position().toPoint() - clientRect().topLeft() - element->container()->clientOffset();
-    if (element->geometry().contains(at))
+    if (element->clientGeometry().contains(event->position().toPoint() - clientRect().topLeft()))
         runInputHandler(element->clickHandler());
 }
 
@@ -333,8 +332,7 @@ void Window::changeEvent(QEvent *event)
 
 void Window::click(Element *element, bool twice)
 {
-    const QPointF centre = QPointF(clientRect().topLeft() + element->container()->clientOffset()
-                                   + element->geometry().center());
+    const QPointF centre = QPointF(clientRect().topLeft() + element->clientGeometry().center());
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
                               QEvent::MouseButtonRelease}) {
         if (type == QEvent::MouseButtonDblClick && !twice)

@@ -12,8 +12,7 @@ inline void showNextFrame(std::uint8_t &frame, const std::array<toolkit::Picture
                           toolkit::Picture *shown)
 {
     ++frame;
-    if (frame >= 1 && frame <= 4)
-        shown->setPicture(holders[frame - 1]->picture());
+    shown->setPicture(holders[frame - 1]->picture());
     if (frame == 4)
         frame = 0;
 }
