@@ -19,6 +19,7 @@
 #include "pictures.h"
 #include "procstat.h"
 #include "screenimage.h"
+#include "ticklog.h"
 #include "widgetlesswindow.h"
 #include "xdriver.h"
 
@@ -40,6 +41,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 
@@ -257,7 +259,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     const char *who = RunNames[run];
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orrery.ticks.debug=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(toolkit::ticklog::EnableRule));
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
@@ -295,9 +297,9 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
 
     std::vector<qint64> ns;
     for (const QByteArray &line : log.split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 3 && words[0] == "orrery.ticks:" && words[1] == "Timer1")
-            ns.push_back(words[2].toLongLong());
+        const std::optional<toolkit::ticklog::Tick> tick = toolkit::ticklog::parse(line);
+        if (tick && tick->timer == "Timer1")
+            ns.push_back(tick->ns);
     }
     if (ns.size() < 2) {
         std::fprintf(stderr, "orrery-bench: the %s reported no orbit ticks\n", who);

@@ -32,8 +32,9 @@ protected:
     }
 };
 
-void startPrecise(QTimer &timer, int ms)
+void startPrecise(QTimer &timer, const char *name, int ms)
 {
+    timer.setObjectName(QLatin1String(name)); // its name in the tick report, the program's timer's
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(ms);
 }
@@ -45,12 +46,12 @@ MessageWindow::MessageWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::
     setFixedSize(300, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    startPrecise(m_timer, 100);
+    startPrecise(m_timer, "p", 100);
 }
 
 void MessageWindow::tick()
 {
-    ticklog::tick("p");
+    toolkit::ticklog::write(&m_timer);
     m_frame = (m_frame + 1) % 4;
     update(0, 0, 70, 100);
 }
@@ -73,13 +74,13 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
     }
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
-    startPrecise(m_orbit, 50);
-    startPrecise(m_clock, 250);
+    startPrecise(m_orbit, "Timer1", 50);
+    startPrecise(m_clock, "time", 250);
 }
 
 void MainWindow::orbitTick()
 {
-    ticklog::tick("Timer1");
+    toolkit::ticklog::write(&m_orbit);
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const QPointF centre = floororbits::step(m_counters, i);
         m_bodies[i]->move(int(std::lround(centre.x())) - 6, int(std::lround(centre.y())) - 6);
@@ -94,7 +95,7 @@ void MainWindow::stopTimers()
 
 void MainWindow::clockTick()
 {
-    ticklog::tick("time");
+    toolkit::ticklog::write(&m_clock);
     ++m_day;
     for (const QRect &box : ClockBoxes)
         update(box);

@@ -22,8 +22,9 @@ constexpr std::array<QRect, 6> ClockBoxes = {{
     {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
 }};
 
-void startPrecise(QTimer &timer, int ms)
+void startPrecise(QTimer &timer, const char *name, int ms)
 {
+    timer.setObjectName(QLatin1String(name)); // its name in the tick report, the program's timer's
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(ms);
 }
@@ -47,12 +48,12 @@ MessageWindow::MessageWindow()
     setFlags(Qt::Tool | Qt::FramelessWindowHint);
     makeFixed(*this, QSize(300, 100));
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    startPrecise(m_timer, 100);
+    startPrecise(m_timer, "p", 100);
 }
 
 void MessageWindow::tick()
 {
-    ticklog::tick("p");
+    toolkit::ticklog::write(&m_timer);
     m_frame = (m_frame + 1) % 4;
     update(QRect(0, 0, 70, 100));
 }
@@ -72,13 +73,13 @@ MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin))
         m_bodies[i] = bodyAt(floororbits::Centre - QPointF(0, floororbits::Radii[i]));
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
-    startPrecise(m_orbit, 50);
-    startPrecise(m_clock, 250);
+    startPrecise(m_orbit, "Timer1", 50);
+    startPrecise(m_clock, "time", 250);
 }
 
 void MainWindow::orbitTick()
 {
-    ticklog::tick("Timer1");
+    toolkit::ticklog::write(&m_orbit);
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const QRect moved = bodyAt(floororbits::step(m_counters, i)); // in client coordinates
         if (moved != m_bodies[i]) {
@@ -91,7 +92,7 @@ void MainWindow::orbitTick()
 
 void MainWindow::clockTick()
 {
-    ticklog::tick("time");
+    toolkit::ticklog::write(&m_clock);
     ++m_day;
     for (const QRect &box : ClockBoxes)
         update(box.translated(Frame, Frame));
