@@ -11,11 +11,6 @@ namespace baseline {
 
 namespace {
 
-constexpr std::array<QRect, 6> ClockBoxes = {{
-    {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
-    {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
-}};
-
 class Body : public QWidget
 {
 public:
@@ -41,7 +36,9 @@ void startPrecise(QTimer &timer, const char *name, int ms)
 
 } // namespace
 
-MessageWindow::MessageWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+MessageWindow::MessageWindow()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_font(floortext::messageFont()),
+      m_line(floortext::messageLine())
 {
     setFixedSize(300, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -61,9 +58,14 @@ void MessageWindow::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), Fill);
     p.fillRect(QRect(10 + m_frame * 5, 20, 50 - m_frame * 10, 60) & event->rect(), Qt::yellow);
+    if (event->rect().intersects(floortext::MessageBox)) {
+        p.setFont(m_font);
+        p.setPen(floortext::Grey);
+        p.drawText(floortext::MessageBox, floortext::MessageFlags, m_line);
+    }
 }
 
-MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
+MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint), m_font(floortext::clockFont())
 {
     setFixedSize(800, 600);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -96,8 +98,8 @@ void MainWindow::stopTimers()
 void MainWindow::clockTick()
 {
     toolkit::ticklog::write(&m_clock);
-    ++m_day;
-    for (const QRect &box : ClockBoxes)
+    m_time.tick();
+    for (const QRect &box : floortext::ClockBoxes)
         update(box);
 }
 
@@ -105,6 +107,13 @@ void MainWindow::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Fill);
+    p.setFont(m_font);
+    p.setPen(floortext::Grey);
+    for (int i = 0; i < floortext::FieldCount; ++i) {
+        const QRect &box = floortext::ClockBoxes[size_t(i)];
+        if (event->region().intersects(box))
+            p.drawText(box, floortext::ClockFlags, m_time.text(i));
+    }
 }
 
 } // namespace baseline
