@@ -6,6 +6,7 @@
 //   launches PROGRAM BASELINE FLOOR ROUNDS  (xcb, in tools/with-x.sh) runs the three binaries
 //       in turn, ROUNDS times each: time to the first painted frame, CPU in steady running with
 //       the message window up, peak resident memory, orbit ticks per second and the largest gap;
+//       then again with the message window up and every window minimised: wakeups and CPU;
 //   paint     (xcb) the three main windows in this process, only the benchmark ticking their
 //       orbits: the pixels repainted per orbit tick against the moved bodies' old and new
 //       rectangles;
@@ -19,6 +20,7 @@
 #include "pictures.h"
 #include "procstat.h"
 #include "screenimage.h"
+#include "ticklog.h"
 #include "widgetlesswindow.h"
 #include "xdriver.h"
 
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 
@@ -251,20 +254,31 @@ bool firstFrameOnly()
     return qEnvironmentVariableIsSet("BENCH_FIRST_FRAME_ONLY");
 }
 
+// Waits until the binary shows its two windows, the main window and the message: the program
+// greets at start-up, the floors show theirs at once.
+bool waitForMessage(const QProcess &process, const char *who)
+{
+    if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).size() >= 2; }, LimitMs)) {
+        std::fprintf(stderr, "orrery-bench: the %s showed no message window\n", who);
+        return false;
+    }
+    return true;
+}
+
 // One run of a binary: the first frame, then a steady stretch with its message window up.
 bool launch(const QString &binary, Run run, const FirstFrame &first, int steadySeconds)
 {
     const char *who = RunNames[run];
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orrery.ticks.debug=true"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QLatin1String(toolkit::ticklog::EnableRule));
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
     if (!startShowing(process, binary, who, first, 2))
         return false;
     record(QStringLiteral("time to first painted frame"), run, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"),
-           plusBaseline(15));
+           timesFloor(1.25));
     if (firstFrameOnly()) {
         process.kill();
         process.waitForFinished(LimitMs);
@@ -272,6 +286,8 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     }
 
     // Settle, then a steady stretch: CPU, and the orbit ticks the binary reports.
+    if (!waitForMessage(process, who))
+        return false;
     QThread::msleep(2000);
     process.readAllStandardError();
     const double cpuBefore = cpuSeconds(process.processId());
@@ -291,13 +307,13 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     record(QStringLiteral("  its wakeups (voluntary context switches)"), run, woken / (minutes * 60),
            QStringLiteral("1/s"));
     record(QStringLiteral("peak resident memory"), run, peakResidentMiB(process.processId()), QStringLiteral("MiB"),
-           plusBaseline(6));
+           plusBaseline(2));
 
     std::vector<qint64> ns;
     for (const QByteArray &line : log.split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 3 && words[0] == "orrery.ticks:" && words[1] == "Timer1")
-            ns.push_back(words[2].toLongLong());
+        const std::optional<toolkit::ticklog::Tick> tick = toolkit::ticklog::parse(line);
+        if (tick && tick->timer == "Timer1")
+            ns.push_back(tick->ns);
     }
     if (ns.size() < 2) {
         std::fprintf(stderr, "orrery-bench: the %s reported no orbit ticks\n", who);
@@ -321,15 +337,17 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
 }
 
 // A second run of a binary, without the tick report (whose lines would cost more than the
-// ticks): every window iconified, as a user leaves a gadget minimised for hours.
+// ticks): the greeting left up and every window minimised, main and message, as a user leaves
+// the program for hours without reading it.
 bool minimised(const QString &binary, Run run, const FirstFrame &first)
 {
     const char *who = RunNames[run];
     QProcess process;
-    if (!startShowing(process, binary, who, first, 20))
+    if (!startShowing(process, binary, who, first, 20) || !waitForMessage(process, who))
         return false;
     QThread::msleep(2000);
-    for (const xdriver::WindowId w : xdriver::visibleWindows(process.processId()))
+    const QList<xdriver::WindowId> windows = xdriver::visibleWindows(process.processId());
+    for (const xdriver::WindowId w : windows)
         xdriver::xdotool({QStringLiteral("windowminimize"), QString::number(w)});
     if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).isEmpty(); }, LimitMs)) {
         std::fprintf(stderr, "orrery-bench: the %s's windows did not minimise\n", who);
@@ -342,11 +360,18 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
     idle.start();
     QThread::msleep(MinimisedMs);
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
-    record(QStringLiteral("minimised: wakeups per second"), run,
+    // Minimised, not dismissed: the message is still up behind its icon.
+    for (const xdriver::WindowId w : windows) {
+        if (!xdriver::property(w, "WM_STATE").contains("Iconic")) {
+            std::fprintf(stderr, "orrery-bench: a window of the %s left the screen other than minimised\n", who);
+            return false;
+        }
+    }
+    record(QStringLiteral("minimised, message up: wakeups per second"), run,
            (wakeups(process.processId()) - idleWakeupsBefore) / idleSeconds, QStringLiteral("1/s"), atMost(1));
-    record(QStringLiteral("minimised: CPU per second"), run,
+    record(QStringLiteral("minimised, message up: CPU per second"), run,
            (cpuSeconds(process.processId()) - idleCpuBefore) * 1000 / idleSeconds, QStringLiteral("ms/s"),
-           atMost(0.1));
+           atMost(0.2));
 
     process.kill();
     process.waitForFinished(LimitMs);

@@ -3,7 +3,14 @@
 # two floors: the widget baseline (bench/baseline, a bare Qt Widgets program) and the
 # widgetless floor (bench/widgetless, Qt's GUI layer alone). The launches take turns, program,
 # baseline and floor, in one private X server (tools/with-x.sh); the repaints run there too;
-# the handler costs offscreen. Each target is printed beside its figure, judged on the medians.
+# the handler costs offscreen. Each target (set in orrerybench.cpp) is printed beside its
+# figure, judged on the medians:
+#   first painted frame       <= 1.25 x the widgetless floor's
+#   steady CPU, message up    <= 1.15 x the widgetless floor's
+#   peak resident memory      <= the widget baseline's + 2 MiB
+#   minimised, message up     <= 1 wakeup and <= 0.2 ms of CPU a second
+# Both floors draw what the program draws: the clock's six fields and the message's Czech line
+# as text in the program's fonts, beside their bodies and background.
 # BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name) and BENCH_STEADY_SECONDS (default 60)
 # shorten a trial run; BENCH_FIRST_FRAME_ONLY=1 ends each launch at its first frame.
 set -euo pipefail

@@ -11,11 +11,6 @@ namespace baseline {
 
 namespace {
 
-constexpr std::array<QRect, 6> ClockBoxes = {{
-    {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
-    {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
-}};
-
 class Body : public QWidget
 {
 public:
@@ -32,25 +27,28 @@ protected:
     }
 };
 
-void startPrecise(QTimer &timer, int ms)
+void startPrecise(QTimer &timer, const char *name, int ms)
 {
+    timer.setObjectName(QLatin1String(name)); // its name in the tick report, the program's timer's
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(ms);
 }
 
 } // namespace
 
-MessageWindow::MessageWindow() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool)
+MessageWindow::MessageWindow()
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool), m_font(floortext::messageFont()),
+      m_line(floortext::messageLine())
 {
     setFixedSize(300, 100);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    startPrecise(m_timer, 100);
+    startPrecise(m_timer, "p", 100);
 }
 
 void MessageWindow::tick()
 {
-    ticklog::tick("p");
+    toolkit::ticklog::write(&m_timer);
     m_frame = (m_frame + 1) % 4;
     update(0, 0, 70, 100);
 }
@@ -60,9 +58,14 @@ void MessageWindow::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), Fill);
     p.fillRect(QRect(10 + m_frame * 5, 20, 50 - m_frame * 10, 60) & event->rect(), Qt::yellow);
+    if (event->rect().intersects(floortext::MessageBox)) {
+        p.setFont(m_font);
+        p.setPen(floortext::Grey);
+        p.drawText(floortext::MessageBox, floortext::MessageFlags, m_line);
+    }
 }
 
-MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
+MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint), m_font(floortext::clockFont())
 {
     setFixedSize(800, 600);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -73,13 +76,13 @@ MainWindow::MainWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
     }
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
-    startPrecise(m_orbit, 50);
-    startPrecise(m_clock, 250);
+    startPrecise(m_orbit, "Timer1", 50);
+    startPrecise(m_clock, "time", 250);
 }
 
 void MainWindow::orbitTick()
 {
-    ticklog::tick("Timer1");
+    toolkit::ticklog::write(&m_orbit);
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const QPointF centre = floororbits::step(m_counters, i);
         m_bodies[i]->move(int(std::lround(centre.x())) - 6, int(std::lround(centre.y())) - 6);
@@ -94,9 +97,9 @@ void MainWindow::stopTimers()
 
 void MainWindow::clockTick()
 {
-    ticklog::tick("time");
-    ++m_day;
-    for (const QRect &box : ClockBoxes)
+    toolkit::ticklog::write(&m_clock);
+    m_time.tick();
+    for (const QRect &box : floortext::ClockBoxes)
         update(box);
 }
 
@@ -104,6 +107,13 @@ void MainWindow::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Fill);
+    p.setFont(m_font);
+    p.setPen(floortext::Grey);
+    for (int i = 0; i < floortext::FieldCount; ++i) {
+        const QRect &box = floortext::ClockBoxes[size_t(i)];
+        if (event->region().intersects(box))
+            p.drawText(box, floortext::ClockFlags, m_time.text(i));
+    }
 }
 
 } // namespace baseline

@@ -1,8 +1,11 @@
 #pragma once
 // The widget baseline of the benchmark: the least a Qt Widgets program can do for the same
-// work as Orrery. A frameless 800 x 600 window whose five small children move every 50 ms, six
-// small regions repainted every 250 ms, and a frameless 300 x 100 window above it whose
-// 70 x 100 corner is repainted every 100 ms. Nothing is decoded, nothing else is drawn.
+// work as Orrery. A frameless 800 x 600 window whose five small children move every 50 ms and
+// whose six clock fields, the program's text in its font, are redrawn every 250 ms; and a
+// frameless 300 x 100 window above it with the greeting's line of Czech text, whose 70 x 100
+// corner is repainted every 100 ms. Plain colours: nothing is decoded.
+#include "floortext.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -22,6 +25,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    QFont m_font;
+    QString m_line;
     QTimer m_timer;
     int m_frame = 0;
 };
@@ -40,7 +45,8 @@ protected:
 private:
     std::array<QWidget *, 5> m_bodies{};
     std::array<double, 5> m_counters{}; // of floororbits::step
-    int m_day = 0;
+    QFont m_font;
+    floortext::Clock m_time;
     QTimer m_orbit;
     QTimer m_clock;
 };

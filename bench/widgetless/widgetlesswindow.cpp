@@ -17,13 +17,10 @@ constexpr int Frame = 1; // px, around the client area
 constexpr QRect Client(Frame, Frame, 798, 598);
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
 constexpr QSize BodySize(12, 12);
-constexpr std::array<QRect, 6> ClockBoxes = {{
-    {596, 278, 33, 21}, {639, 278, 33, 21}, {689, 278, 33, 21},
-    {596, 307, 33, 21}, {640, 307, 33, 21}, {684, 307, 44, 21},
-}};
 
-void startPrecise(QTimer &timer, int ms)
+void startPrecise(QTimer &timer, const char *name, int ms)
 {
+    timer.setObjectName(QLatin1String(name)); // its name in the tick report, the program's timer's
     timer.setTimerType(Qt::PreciseTimer);
     timer.start(ms);
 }
@@ -42,17 +39,17 @@ QRect bodyAt(QPointF centre)
 
 } // namespace
 
-MessageWindow::MessageWindow()
+MessageWindow::MessageWindow() : m_font(floortext::messageFont()), m_line(floortext::messageLine())
 {
     setFlags(Qt::Tool | Qt::FramelessWindowHint);
     makeFixed(*this, QSize(300, 100));
     connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
-    startPrecise(m_timer, 100);
+    startPrecise(m_timer, "p", 100);
 }
 
 void MessageWindow::tick()
 {
-    ticklog::tick("p");
+    toolkit::ticklog::write(&m_timer);
     m_frame = (m_frame + 1) % 4;
     update(QRect(0, 0, 70, 100));
 }
@@ -62,9 +59,14 @@ void MessageWindow::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.fillRect(event->rect(), Fill);
     p.fillRect(QRect(10 + m_frame * 5, 20, 50 - m_frame * 10, 60) & event->rect(), Qt::yellow);
+    if (event->rect().intersects(floortext::MessageBox)) {
+        p.setFont(m_font);
+        p.setPen(floortext::Grey);
+        p.drawText(floortext::MessageBox, floortext::MessageFlags, m_line);
+    }
 }
 
-MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin))
+MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin)), m_font(floortext::clockFont())
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint);
     makeFixed(*this, MainSize);
@@ -72,13 +74,13 @@ MainWindow::MainWindow() : m_skin(QString::fromLatin1(pictures::main::Skin))
         m_bodies[i] = bodyAt(floororbits::Centre - QPointF(0, floororbits::Radii[i]));
     connect(&m_orbit, &QTimer::timeout, this, [this] { orbitTick(); });
     connect(&m_clock, &QTimer::timeout, this, [this] { clockTick(); });
-    startPrecise(m_orbit, 50);
-    startPrecise(m_clock, 250);
+    startPrecise(m_orbit, "Timer1", 50);
+    startPrecise(m_clock, "time", 250);
 }
 
 void MainWindow::orbitTick()
 {
-    ticklog::tick("Timer1");
+    toolkit::ticklog::write(&m_orbit);
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         const QRect moved = bodyAt(floororbits::step(m_counters, i)); // in client coordinates
         if (moved != m_bodies[i]) {
@@ -91,9 +93,9 @@ void MainWindow::orbitTick()
 
 void MainWindow::clockTick()
 {
-    ticklog::tick("time");
-    ++m_day;
-    for (const QRect &box : ClockBoxes)
+    toolkit::ticklog::write(&m_clock);
+    m_time.tick();
+    for (const QRect &box : floortext::ClockBoxes)
         update(box.translated(Frame, Frame));
 }
 
@@ -124,6 +126,13 @@ void MainWindow::paintEvent(QPaintEvent *event)
     for (const QRect &body : m_bodies) {
         if (dirty.intersects(body))
             p.drawEllipse(QRectF(body).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    p.setFont(m_font);
+    p.setPen(floortext::Grey);
+    for (int i = 0; i < floortext::FieldCount; ++i) {
+        const QRect box = floortext::ClockBoxes[size_t(i)].translated(Frame, Frame);
+        if (dirty.intersects(box))
+            p.drawText(box, floortext::ClockFlags, m_time.text(i));
     }
 }
 
