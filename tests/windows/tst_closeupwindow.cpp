@@ -3,7 +3,9 @@
 // and the close control ending a whole program from inside that show, in a child process.
 #include "childprocess.h"
 #include "closeupwindow.h"
+#include "layout.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "pictures.h"
 #include "quietmainwindow.h"
@@ -17,22 +19,7 @@
 
 namespace {
 
-// Points are given in client coordinates; the one-pixel frame puts the client at (1, 1).
-QPoint inWindow(QPoint client)
-{
-    return client + QPoint(1, 1);
-}
-
-// A click at a client point, through the platform, so that the window finds the element.
-void click(QWidget *window, QPoint client)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
-}
-
-void doubleClick(QWidget *window, QPoint client)
-{
-    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
-}
+using namespace layout;
 
 toolkit::Picture *picture(const QWidget *window, const QString &name)
 {
@@ -43,11 +30,6 @@ toolkit::Timer *planetTimer(const CloseUpWindow *window)
 {
     return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
 }
-
-const QPoint ZoomPl4i(642, 573);
-const QPoint ZoomClose(789, 9);
-const QPoint ZoomMinimise(772, 12);
-const QPoint MainTenSeconds(760, 285);
 
 using childprocess::say;
 
@@ -83,7 +65,7 @@ int play(const QByteArray &scenario, int argc, char **argv)
         [&] {
             say(stdout, "zoom shown");
             closing = true;
-            click(topLevel<CloseUpWindow>(), ZoomClose);
+            click(topLevel<CloseUpWindow>(), CloseGlyph);
         });
     return childprocess::endOfProgram(app);
 }
@@ -118,10 +100,10 @@ private slots:
 void TestCloseUpWindow::windowSettings()
 {
     CloseUpWindow w;
-    QCOMPARE(w.size(), QSize(800, 600));
-    QCOMPARE(w.minimumSize(), QSize(800, 600));
-    QCOMPARE(w.maximumSize(), QSize(800, 600));
-    QCOMPARE(w.clientRect(), QRect(1, 1, 798, 598));
+    QCOMPARE(w.size(), MainSize);
+    QCOMPARE(w.minimumSize(), MainSize);
+    QCOMPARE(w.maximumSize(), MainSize);
+    QCOMPARE(w.clientRect(), MainClient.translated(MainFrame, MainFrame));
     QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
     QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
@@ -141,19 +123,19 @@ void TestCloseUpWindow::elementRectangles_data()
     QTest::addColumn<bool>("holder");
     QTest::addColumn<bool>("hasPicture");
 
-    QTest::newRow("Picture1") << "Picture1" << QRect(51, 77, 698, 250) << false << false;
+    QTest::newRow("Picture1") << "Picture1" << ZoomSurface << false << false;
     for (const char *name : {"d4", "d3", "d2", "d1"})
-        QTest::newRow(name) << name << QRect(0, 0, 50, 250) << true << true;
+        QTest::newRow(name) << name << QRect(0, 0, 50, ZoomSurface.height()) << true << true;
     for (const char *name : {"i4", "i3", "i2", "i1"})
-        QTest::newRow(name) << name << QRect(0, 0, 240, 180) << true << true;
-    QTest::newRow("anim") << "anim" << QRect(27, 391, 240, 180) << false << false;
-    QTest::newRow("pl4i") << "pl4i" << QRect(630, 561, 24, 25) << false << true;
-    QTest::newRow("pl1i") << "pl1i" << QRect(462, 567, 13, 12) << false << true;
-    QTest::newRow("pl5i") << "pl5i" << QRect(736, 567, 13, 14) << false << false;
-    QTest::newRow("pl3i") << "pl3i" << QRect(562, 564, 20, 20) << false << false;
-    QTest::newRow("pl2i") << "pl2i" << QRect(508, 567, 14, 14) << false << false;
-    QTest::newRow("Image2") << "Image2" << QRect(765, 6, 14, 13) << false << false;
-    QTest::newRow("Image1") << "Image1" << QRect(779, 0, 20, 18) << false << false;
+        QTest::newRow(name) << name << QRect(QPoint(), ZoomPlanetBox.size()) << true << true;
+    QTest::newRow("anim") << "anim" << ZoomPlanetBox << false << false;
+    QTest::newRow("pl4i") << "pl4i" << LegendIcons[3] << false << true;
+    QTest::newRow("pl1i") << "pl1i" << LegendIcons[0] << false << true;
+    QTest::newRow("pl5i") << "pl5i" << LegendIcons[4] << false << false;
+    QTest::newRow("pl3i") << "pl3i" << LegendIcons[2] << false << false;
+    QTest::newRow("pl2i") << "pl2i" << LegendIcons[1] << false << false;
+    QTest::newRow("Image2") << "Image2" << MinimiseBox << false << false;
+    QTest::newRow("Image1") << "Image1" << CloseBox << false << false;
 }
 
 void TestCloseUpWindow::elementRectangles()
@@ -234,7 +216,7 @@ void TestCloseUpWindow::surfaceColumns()
     auto *column = picture(&w, QStringLiteral("c(%1)").arg(index));
     QVERIFY(column);
     QCOMPARE(column->container(), static_cast<toolkit::Container *>(panel));
-    QCOMPARE(column->geometry(), QRect(left, 0, 50, 250));
+    QCOMPARE(column->geometry(), QRect(left, 0, 50, ZoomSurface.height()));
     QVERIFY(column->isVisible());
     QVERIFY(!column->picture().isNull());
     QCOMPARE(column->picture().cacheKey(), picture(&w, holder)->picture().cacheKey());
@@ -299,13 +281,12 @@ void TestCloseUpWindow::composedSurfaceStrip()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *panel = w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"));
-    const QImage shown = w.grab(panel->geometry().translated(w.clientRect().topLeft()))
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(698, 250));
+    QCOMPARE(panel->geometry(), ZoomSurface);
+    const QImage shown =
+        w.grab(ZoomSurface.translated(w.clientRect().topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
 
-    for (int y = 0; y < 250; ++y) {
+    for (int y = 0; y < shown.height(); ++y) {
         const QRgb expected = rows[y % 2] == u'#' ? qRgb(0, 0, 0) : texture.pixel(x, y);
         if (shown.pixel(x, y) != expected) {
             QFAIL(qPrintable(QStringLiteral("row %1 shows #%2, expected #%3")
@@ -321,9 +302,9 @@ void TestCloseUpWindow::legendMatchesMainWindow_data()
     QTest::addColumn<QPoint>("centre"); // client point well inside the circle
     QTest::addColumn<QColor>("fill");
 
-    QTest::newRow("pl2i") << QPoint(515, 574) << QColor(0x41, 0x50, 0x63);
-    QTest::newRow("pl3i") << QPoint(572, 574) << QColor(0x5e, 0x44, 0x31);
-    QTest::newRow("pl5i") << QPoint(742, 574) << QColor(0x40, 0x40, 0x40);
+    QTest::newRow("pl2i") << middle(LegendIcons[1]) << QColor(0x41, 0x50, 0x63);
+    QTest::newRow("pl3i") << middle(LegendIcons[2]) << QColor(0x5e, 0x44, 0x31);
+    QTest::newRow("pl5i") << middle(LegendIcons[4]) << QColor(0x40, 0x40, 0x40);
 }
 
 void TestCloseUpWindow::legendMatchesMainWindow()
@@ -352,20 +333,20 @@ void TestCloseUpWindow::decorationTakesNoAction_data()
     const struct {
         const char *name;
         QPoint at;
-    } targets[] = {{"pl1i", {468, 573}},
-                   {"pl2i", {515, 574}},
-                   {"pl3i", {572, 574}},
-                   {"pl5i", {742, 574}},
-                   {"anim", {147, 481}},
-                   {"panel", {400, 200}},
-                   {"panel's column 548", {599, 150}},
-                   {"bare background", {400, 450}},
-                   {"legend strip between the bodies", {700, 573}}};
+    } targets[] = {{"pl1i", middle(LegendIcons[0])},
+                   {"pl2i", middle(LegendIcons[1])},
+                   {"pl3i", middle(LegendIcons[2])},
+                   {"pl5i", middle(LegendIcons[4])},
+                   {"anim", middle(ZoomPlanetBox)},
+                   {"panel", middle(ZoomSurface)},
+                   {"panel's column 548", ZoomSurface.topLeft() + QPoint(548, 73)},
+                   {"bare background", ZoomBare},
+                   {"legend strip between the bodies", ZoomLegendGap}};
     for (const auto &target : targets) {
         QTest::addRow("click on %s", target.name) << target.at << false;
         QTest::addRow("double-click on %s", target.name) << target.at << true;
     }
-    QTest::newRow("click on pl4i") << ZoomPl4i << false;
+    QTest::newRow("click on pl4i") << Planet4Icon << false;
 }
 
 void TestCloseUpWindow::decorationTakesNoAction()
@@ -388,7 +369,7 @@ void TestCloseUpWindow::decorationTakesNoAction()
     QVERIFY(!toolkit::isEnding());
 
     // Control: the window does answer the double-click on its own pl4i.
-    doubleClick(&w, ZoomPl4i);
+    doubleClick(&w, Planet4Icon);
     QVERIFY(!w.isVisible());
 }
 
@@ -413,7 +394,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                    centred = isCentred(zoom);
                    modal = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
                    lastFrame = zoom->frame();
-                   click(zoom, ZoomPl4i);
+                   click(zoom, Planet4Icon);
                })
         .then("the planet turns on after a single click on pl4i",
               [&] {
@@ -428,7 +409,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                   zoom->move(elsewhere);
               })
         .then("moved", [&] { return zoom->windowHandle()->position() == elsewhere; },
-              [&] { doubleClick(zoom, ZoomPl4i); });
+              [&] { doubleClick(zoom, Planet4Icon); });
     first.start();
     main.pl4i_DblClick();
     QVERIFY2(first.finished(), qPrintable(first.failure()));
@@ -462,7 +443,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                     planetTimer(again)->setEnabled(true);
                 })
         .then("the planet turns on", [&] { return again->frame() != frameShown; },
-              [&] { doubleClick(again, ZoomPl4i); });
+              [&] { doubleClick(again, Planet4Icon); });
     second.start();
     main.pl4i_DblClick();
     QVERIFY2(second.finished(), qPrintable(second.failure()));
@@ -486,16 +467,16 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     TimeScale scaleAfterClick = TimeScale::Seconds;
     Steps steps;
     steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
-               [&] { click(zoom, ZoomMinimise); })
+               [&] { click(zoom, MinimiseGlyph); })
         .then("minimised", [&] { return zoom->isMinimized(); },
               [&] {
                   modalWhileMinimised = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
-                  click(&main, MainTenSeconds);
+                  click(&main, middle(ScaleButtons[Seconds].rect));
                   scaleAfterClick = main.timeScale();
                   zoom->setWindowState(zoom->windowState() & ~Qt::WindowMinimized); // as the task bar restores it
               })
         .then("restored", [&] { return !zoom->isMinimized() && zoom->isVisible(); },
-              [&] { doubleClick(zoom, ZoomPl4i); });
+              [&] { doubleClick(zoom, Planet4Icon); });
     steps.start();
     main.pl4i_DblClick();
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
@@ -503,7 +484,7 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     QCOMPARE(scaleAfterClick, TimeScale::Days);
     QVERIFY(!zoom->isVisible());
 
-    click(&main, MainTenSeconds);
+    click(&main, middle(ScaleButtons[Seconds].rect));
     QCOMPARE(main.timeScale(), TimeScale::Seconds);
 }
 

@@ -3,7 +3,9 @@
 // the program ends (run in a child process of this same executable), and the main window
 // behind the modal show of each secondary window.
 #include "childprocess.h"
+#include "layout.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
 
@@ -30,19 +32,17 @@ using toolkit::Timer;
 
 namespace {
 
-constexpr int Generous = 20000;      // ms, the limit for every wait
-constexpr QPoint ClientOrigin(1, 1); // the client area inside the one-pixel frame
-constexpr QPointF OrbitCentre(298, 305.5);
+using namespace layout;
+
+constexpr int Generous = 20000; // ms, the limit for every wait
 
 // The button faces drawn in the skin, at their centres; each lies inside its hotspot.
 QPoint face(const QString &caption)
 {
-    if (caption == u"10sec")
-        return {760, 284};
-    if (caption == u"10min")
-        return {760, 303};
-    if (caption == u"1den")
-        return {760, 322};
+    for (const ScaleButton &button : ScaleButtons) {
+        if (caption == QLatin1String(button.face))
+            return middle(button.rect);
+    }
     qFatal("no button face %s", qPrintable(caption));
 }
 
@@ -147,11 +147,6 @@ int shownWindows()
 
 // ---- Child process scenarios ------------------------------------------------------------
 
-void clickClient(toolkit::Window &window, QPoint clientPoint)
-{
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
-}
-
 // Builds the real main window and plays one scenario in the real event loop. Markers go to
 // stdout in the scenarios that end cleanly, to stderr (beside the error report) in the others.
 int play(const QByteArray &scenario, int argc, char **argv)
@@ -188,20 +183,20 @@ int play(const QByteArray &scenario, int argc, char **argv)
 
     if (scenario == "close") {
         when([&] { return exposed(window); }, [&] {
-            clickClient(window, {789, 9});
+            click(&window, CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "closeWithHiddenWindow") {
         box.show();
         box.hide();
         when([&] { return exposed(window); }, [&] {
-            clickClient(window, {789, 9});
+            click(&window, CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "closeInsideModal") {
         openModallyFromHandler([] {});
         when([&] { return box.isModalShowing() && exposed(box); }, [&] {
-            QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, QPoint(290, 9));
+            click(&box, closeControl->geometry().center());
             say(stdout, "clicked");
         });
     } else if (scenario == "zeroPeriod") {
@@ -257,7 +252,6 @@ private slots:
 private:
     void showWindow();
     void freezeTimers();
-    void click(QPoint clientPoint);
     template <class T = Element>
     T *element(const char *name) const
     {
@@ -292,12 +286,6 @@ void TestMainWindow::freezeTimers()
 {
     timer("time")->setEnabled(false);
     timer("Timer1")->setEnabled(false);
-}
-
-// A real press and release at a point of the client area, routed by Qt to the widget under it.
-void TestMainWindow::click(QPoint clientPoint)
-{
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
 }
 
 WindowState TestMainWindow::state() const
@@ -369,34 +357,37 @@ void TestMainWindow::layoutAfterLoad_data()
                   QColor topEdge = QColor()) {
         QTest::newRow(name) << QString::fromLatin1(kind) << rect << picture << visible << centre << topEdge;
     };
+    // The places the other tests click and read come from the layout, checked here.
+    const QRect seconds = ScaleButtons[Seconds].rect, minutes = ScaleButtons[Minutes].rect,
+                days = ScaleButtons[Days].rect;
     row("Image5", "picture", {526, 62, 257, 84}, {257, 84}, true, none);
-    row("Image4", "picture", {11, 11, 96, 87}, {96, 87}, true, none);
-    row("daya", "hotspot", {733, 315, 55, 16}, {}, true, none);
-    row("mina", "hotspot", {733, 296, 55, 16}, {}, true, none);
-    row("seca", "hotspot", {733, 277, 55, 16}, {}, true, none);
-    row("dayb", "shape", {733, 315, 55, 16}, {}, true, none, Qt::white);
-    row("minb", "shape", {733, 296, 55, 16}, {}, false, none, Qt::white);
-    row("secb", "shape", {733, 277, 55, 16}, {}, false, none, Qt::white);
+    row("Image4", "picture", Portrait, Portrait.size(), true, none);
+    row("daya", "hotspot", days, {}, true, none);
+    row("mina", "hotspot", minutes, {}, true, none);
+    row("seca", "hotspot", seconds, {}, true, none);
+    row("dayb", "shape", days, {}, true, none, Qt::white);
+    row("minb", "shape", minutes, {}, false, none, Qt::white);
+    row("secb", "shape", seconds, {}, false, none, Qt::white);
     row("year", "label", {684, 307, 44, 21}, {}, true, none);
     row("month", "label", {640, 307, 33, 21}, {}, true, none);
     row("day", "label", {596, 307, 33, 21}, {}, true, none);
     row("sec", "label", {689, 278, 33, 21}, {}, true, none);
     row("min", "label", {639, 278, 33, 21}, {}, true, none);
     row("hrs", "label", {596, 278, 33, 21}, {}, true, none);
-    row("pl4i", "picture", {630, 561, 24, 25}, {47, 49}, true, none);
-    row("pl4", "picture", {290, 130, 20, 20}, {47, 49}, true, none);
-    row("pl1", "picture", {293, 256, 10, 10}, {48, 48}, true, none);
-    row("pl1i", "picture", {462, 567, 13, 12}, {48, 48}, true, none);
-    row("Image3", "picture", {-1, 517, 95, 82}, {95, 82}, true, none);
-    row("pl5i", "shape", {736, 567, 13, 14}, {}, true, QColor(0x404040));
-    row("pl3i", "shape", {562, 564, 20, 20}, {}, true, QColor(0x5e4431));
-    row("pl2i", "shape", {508, 567, 14, 14}, {}, true, QColor(0x415063));
-    row("Image2", "hotspot", {765, 6, 14, 13}, {}, true, none);
-    row("pl5", "shape", {288, 96, 8, 8}, {}, true, QColor(0x404040));
-    row("pl3", "shape", {292, 186, 14, 14}, {}, true, QColor(0x5e4431));
-    row("pl2", "shape", {293, 224, 10, 10}, {}, true, QColor(0x415063));
-    row("Image1", "hotspot", {779, 0, 20, 18}, {}, true, none);
-    row("sun", "shape", {284, 291, 28, 29}, {}, true, none);
+    row("pl4i", "picture", LegendIcons[3], {47, 49}, true, none);
+    row("pl4", "picture", BodyBoxes[3], {47, 49}, true, none);
+    row("pl1", "picture", BodyBoxes[0], {48, 48}, true, none);
+    row("pl1i", "picture", LegendIcons[0], {48, 48}, true, none);
+    row("Image3", "picture", ToolsBox, ToolsBox.size(), true, none);
+    row("pl5i", "shape", LegendIcons[4], {}, true, QColor(0x404040));
+    row("pl3i", "shape", LegendIcons[2], {}, true, QColor(0x5e4431));
+    row("pl2i", "shape", LegendIcons[1], {}, true, QColor(0x415063));
+    row("Image2", "hotspot", MinimiseBox, {}, true, none);
+    row("pl5", "shape", BodyBoxes[4], {}, true, QColor(0x404040));
+    row("pl3", "shape", BodyBoxes[2], {}, true, QColor(0x5e4431));
+    row("pl2", "shape", BodyBoxes[1], {}, true, QColor(0x415063));
+    row("Image1", "hotspot", CloseBox, {}, true, none);
+    row("sun", "shape", Sun, {}, true, none);
 }
 
 // Read right after the show, before any event: the bodies still stand in their column above the sun.
@@ -502,10 +493,10 @@ void TestMainWindow::clockLabelsAfterLoad()
 void TestMainWindow::windowSettings()
 {
     showWindow();
-    QCOMPARE(m_window->size(), QSize(800, 600));
-    QCOMPARE(m_window->minimumSize(), QSize(800, 600));
-    QCOMPARE(m_window->maximumSize(), QSize(800, 600));
-    QCOMPARE(m_window->clientRect(), QRect(1, 1, 798, 598));
+    QCOMPARE(m_window->size(), MainSize);
+    QCOMPARE(m_window->minimumSize(), MainSize);
+    QCOMPARE(m_window->maximumSize(), MainSize);
+    QCOMPARE(m_window->clientRect(), MainClient.translated(MainFrame, MainFrame));
     QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
@@ -558,12 +549,9 @@ void TestMainWindow::decorativeInputChangesNothing_data()
     on("year double", "year", DoubleClick);
     on("seca right click", "seca", RightClick);
     on("Image2 right click", "Image2", RightClick);
-    at("skin top bar", {400, 15});
-    at("skin porthole", {150, 300});
-    at("skin bottom plate", {620, 450});
-    at("skin beside the button faces", {730, 300});
-    at("skin bottom left", {200, 590});
-    at("skin double", {400, 15}, DoubleClick);
+    for (const Spot &spot : BareSkin)
+        at(spot.name, spot.at);
+    at("skin double", BareSkin[0].at, DoubleClick);
     const std::pair<const char *, Qt::Key> keys[] = {
         {"key Escape", Qt::Key_Escape}, {"key Return", Qt::Key_Return}, {"key Space", Qt::Key_Space},
         {"key F4", Qt::Key_F4}};
@@ -601,13 +589,13 @@ void TestMainWindow::decorativeInputChangesNothing()
     QWindow *handle = m_window->windowHandle();
     switch (Input(input)) {
     case Click:
-        click(point);
+        click(m_window.get(), point);
         break;
     case DoubleClick:
-        QTest::mouseDClick(handle, Qt::LeftButton, {}, point + ClientOrigin);
+        doubleClick(m_window.get(), point);
         break;
     case RightClick:
-        QTest::mouseClick(handle, Qt::RightButton, {}, point + ClientOrigin);
+        click(m_window.get(), point, Qt::RightButton);
         break;
     case Key:
         QTest::keyClick(handle, Qt::Key(key));
@@ -625,18 +613,19 @@ void TestMainWindow::clickThroughOutlineReachesHotspot_data()
     QTest::addColumn<TimeScale>("scale");
     QTest::addColumn<QString>("topRow"); // after the click, from "05 30 40"
 
-    QTest::newRow("shown dayb, top-left corner") << QStringList() << QPoint(733, 315) << TimeScale::Days
-                                                 << "0 00 00";
+    const QRect seconds = ScaleButtons[Seconds].rect, minutes = ScaleButtons[Minutes].rect,
+                days = ScaleButtons[Days].rect;
+    QTest::newRow("shown dayb, top-left corner") << QStringList() << days.topLeft() << TimeScale::Days << "0 00 00";
     QTest::newRow("shown dayb, bottom-right corner")
-        << QStringList() << QPoint(787, 330) << TimeScale::Days << "0 00 00";
+        << QStringList() << days.bottomRight() << TimeScale::Days << "0 00 00";
     QTest::newRow("hidden secb, bottom-right corner")
-        << QStringList() << QPoint(787, 292) << TimeScale::Seconds << "05 30 40";
-    QTest::newRow("shown minb, centre") << QStringList{"10min"} << QPoint(760, 303) << TimeScale::Minutes
+        << QStringList() << seconds.bottomRight() << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("shown minb, centre") << QStringList{"10min"} << middle(minutes) << TimeScale::Minutes
                                         << "05 30 00";
     QTest::newRow("shown secb, top-left corner")
-        << QStringList{"10sec"} << QPoint(733, 277) << TimeScale::Seconds << "05 30 40";
-    QTest::newRow("hidden dayb after 10min") << QStringList{"10min"} << QPoint(786, 329) << TimeScale::Days
-                                             << "0 00 00";
+        << QStringList{"10sec"} << seconds.topLeft() << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("hidden dayb after 10min") << QStringList{"10min"} << days.bottomRight() - QPoint(1, 1)
+                                             << TimeScale::Days << "0 00 00";
 }
 
 // Outlines take no mouse input: a click on one is a click on the hotspot beneath.
@@ -650,9 +639,9 @@ void TestMainWindow::clickThroughOutlineReachesHotspot()
     freezeTimers();
     showWindow();
     for (const QString &caption : before)
-        click(face(caption));
+        click(m_window.get(), face(caption));
     setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
-    click(point);
+    click(m_window.get(), point);
     QCOMPARE(m_window->timeScale(), scale);
     QCOMPARE(clockOf(*m_window).section(QStringLiteral(" / "), 0, 0), topRow);
 }
@@ -722,7 +711,7 @@ void TestMainWindow::scaleButtonsSwitchScale()
     QTRY_VERIFY_WITH_TIMEOUT(valueOf(clockOf(*m_window)).dayNumber > valueOf("0 00 00 / 1 1 4000").dayNumber,
                              Generous);
     for (const QString &caption : faces)
-        click(face(caption));
+        click(m_window.get(), face(caption));
 
     QCOMPARE(m_window->timeScale(), scale);
     for (const char *name : {"secb", "minb", "dayb"})
@@ -759,13 +748,13 @@ void TestMainWindow::clickOnCurrentScaleOnlyWritesResets()
 
     freezeTimers();
     showWindow();
-    click(face(caption));
+    click(m_window.get(), face(caption));
     for (int i = 0; i < 7; ++i)
         m_window->Timer1_Timer();
     setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
     const WindowState before = state();
 
-    click(face(caption));
+    click(m_window.get(), face(caption));
     WindowState expected = before;
     expected.clock = topRow + before.clock.mid(before.clock.indexOf(QStringLiteral(" / ")));
     compareStates(state(), expected);
@@ -800,7 +789,7 @@ void TestMainWindow::switchingScaleMovesNoBody()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->orbits()[0].counter >= 7, Generous);
     freezeTimers();
     for (const QString &c : before)
-        click(face(c));
+        click(m_window.get(), face(c));
 
     const OrbitTable old = m_window->orbits();
     QList<Point> oldPlaces;
@@ -810,7 +799,7 @@ void TestMainWindow::switchingScaleMovesNoBody()
         oldPixels << element(name)->pos();
     }
 
-    click(face(caption));
+    click(m_window.get(), face(caption));
     for (int i = 0; i < 5; ++i) {
         const OrbitBody &body = m_window->orbits()[i];
         QCOMPARE(body.radius, old[i].radius);
@@ -842,7 +831,7 @@ void TestMainWindow::minimiseKeepsTimersRunning()
 {
     showWindow();
     const QRect whereShown = m_window->frameGeometry();
-    click({772, 12}); // Image2, over the minimise glyph
+    click(m_window.get(), MinimiseGlyph);
     QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
     // Nobody sees it, though this platform, as some window managers do, keeps it exposed.
     QTRY_VERIFY_WITH_TIMEOUT(!toolkit::Timer::isWatched(), Generous);
@@ -902,7 +891,7 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
                [&] {
                    clockAtShow = clockOf(*m_window);
                    bodiesAtShow = bodies();
-                   click(face(QStringLiteral("10sec")));
+                   click(m_window.get(), face(QStringLiteral("10sec")));
                    scaleAfterClick = m_window->timeScale();
                })
         .then("the clock and every body run on behind it",
@@ -916,9 +905,9 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
               },
               [&] {
                   if (closeUp) // its own legend icon hides it
-                      QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(642, 573) + ClientOrigin);
-                  else // "ok", in a window without a frame
-                      QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(150, 86));
+                      doubleClick(shown, Planet4Icon);
+                  else
+                      click(shown, MessageOk);
               });
     steps.start();
     if (closeUp)
@@ -929,7 +918,7 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
     QVERIFY(!shown->isVisible());
     QCOMPARE(scaleAfterClick, TimeScale::Days);
 
-    click(face(QStringLiteral("10sec")));
+    click(m_window.get(), face(QStringLiteral("10sec")));
     QCOMPARE(m_window->timeScale(), TimeScale::Seconds);
 }
 
