@@ -1,7 +1,5 @@
-// The close-up window: its layout, the shaded surface strip, the planet's cycle, and its
-// modal show from the main window, driven with real mouse events on the offscreen platform;
-// and the close control ending a whole program from inside that show, in a child process.
-#include "childprocess.h"
+// The close-up window: the shaded surface strip, the planet's cycle, and its modal show from
+// the main window, driven with real mouse events on the offscreen platform.
 #include "closeupwindow.h"
 #include "layout.h"
 #include "modalsteps.h"
@@ -12,10 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace {
 
@@ -31,45 +26,6 @@ toolkit::Timer *planetTimer(const CloseUpWindow *window)
     return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
 }
 
-using childprocess::say;
-
-// The child: the main window opens the close-up window as its double-click handler would,
-// and a real click on the close control ends the program from inside that modal show.
-int play(const QByteArray &scenario, int argc, char **argv)
-{
-    dropRaiseWarnings();
-    QApplication app(argc, argv);
-    if (scenario != "closeFromZoom") {
-        std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
-        return 2;
-    }
-    QuietMainWindow main;
-    toolkit::dispatch([&] { main.show(); });
-
-    bool closing = false;
-    toolkit::Timer late(&main, 20, [&] {
-        if (closing)
-            say(stdout, "HANDLER late tick");
-    });
-    QTimer::singleShot(0, &main, [&] {
-        toolkit::dispatch([&] {
-            main.pl4i_DblClick();
-            say(stdout, "HANDLER pl4i_DblClick returned");
-        });
-    });
-    childprocess::when(
-        [] {
-            const CloseUpWindow *zoom = topLevel<CloseUpWindow>();
-            return zoom && zoom->isVisible() && zoom->isModalShowing();
-        },
-        [&] {
-            say(stdout, "zoom shown");
-            closing = true;
-            click(topLevel<CloseUpWindow>(), CloseGlyph);
-        });
-    return childprocess::endOfProgram(app);
-}
-
 } // namespace
 
 class TestCloseUpWindow : public QObject
@@ -78,10 +34,6 @@ class TestCloseUpWindow : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void windowSettings();
-    void elementRectangles_data();
-    void elementRectangles();
-    void elementsStackInDeclaredOrder();
     void surfaceColumns_data();
     void surfaceColumns();
     void shadingLevels_data();
@@ -94,98 +46,7 @@ private slots:
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
     void minimisedWindowStaysModal();
-    void closeControlEndsProgramFromModalShow();
 };
-
-void TestCloseUpWindow::windowSettings()
-{
-    CloseUpWindow w;
-    QCOMPARE(w.size(), MainSize);
-    QCOMPARE(w.minimumSize(), MainSize);
-    QCOMPARE(w.maximumSize(), MainSize);
-    QCOMPARE(w.clientRect(), MainClient.translated(MainFrame, MainFrame));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
-    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
-    QVERIFY(!w.isVisible());
-    QCOMPARE(int(w.frame()), 0);
-
-    toolkit::Timer *timer = planetTimer(&w);
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), 80);
-    QVERIFY(timer->isEnabled());
-}
-
-void TestCloseUpWindow::elementRectangles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
-    QTest::addColumn<bool>("holder");
-    QTest::addColumn<bool>("hasPicture");
-
-    QTest::newRow("Picture1") << "Picture1" << ZoomSurface << false << false;
-    for (const char *name : {"d4", "d3", "d2", "d1"})
-        QTest::newRow(name) << name << QRect(0, 0, 50, ZoomSurface.height()) << true << true;
-    for (const char *name : {"i4", "i3", "i2", "i1"})
-        QTest::newRow(name) << name << QRect(QPoint(), ZoomPlanetBox.size()) << true << true;
-    QTest::newRow("anim") << "anim" << ZoomPlanetBox << false << false;
-    QTest::newRow("pl4i") << "pl4i" << LegendIcons[3] << false << true;
-    QTest::newRow("pl1i") << "pl1i" << LegendIcons[0] << false << true;
-    QTest::newRow("pl5i") << "pl5i" << LegendIcons[4] << false << false;
-    QTest::newRow("pl3i") << "pl3i" << LegendIcons[2] << false << false;
-    QTest::newRow("pl2i") << "pl2i" << LegendIcons[1] << false << false;
-    QTest::newRow("Image2") << "Image2" << MinimiseBox << false << false;
-    QTest::newRow("Image1") << "Image1" << CloseBox << false << false;
-}
-
-void TestCloseUpWindow::elementRectangles()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, rect);
-    QFETCH(bool, holder);
-    QFETCH(bool, hasPicture);
-
-    CloseUpWindow w;
-    planetTimer(&w)->setEnabled(false);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    auto *element = w.findChild<toolkit::Element *>(name);
-    QVERIFY(element);
-    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
-    QCOMPARE(!element->isVisible(), holder);
-    if (holder)
-        QCOMPARE(element->size(), rect.size());
-    else
-        QCOMPARE(element->geometry(), rect);
-    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
-        QCOMPARE(!pic->picture().isNull(), hasPicture);
-        if (holder)
-            QCOMPARE(pic->picture().size(), rect.size()); // every held picture is exactly its holder's size
-    }
-}
-
-void TestCloseUpWindow::elementsStackInDeclaredOrder()
-{
-    CloseUpWindow w;
-    const QStringList topmostFirst = {"Picture1", "d4", "d3", "d2", "d1", "i4",   "i3",   "i2",    "i1",
-                                      "anim",     "pl4i", "pl1i", "pl5i", "pl3i", "pl2i", "Image2", "Image1"};
-    QStringList stacked; // the elements run from the bottom of the stack upwards
-    for (QObject *child : w.elements()) {
-        if (topmostFirst.contains(child->objectName()))
-            stacked.prepend(child->objectName());
-    }
-    QCOMPARE(stacked, topmostFirst);
-
-    // Within the panel c(13) lies topmost and c(0) lowest.
-    QStringList columns;
-    for (const toolkit::Element *column : w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"))->elements())
-        columns.append(column->objectName());
-    QStringList expected;
-    for (int n = 0; n < 14; ++n)
-        expected.append(QStringLiteral("c(%1)").arg(n));
-    QCOMPARE(columns, expected);
-}
 
 void TestCloseUpWindow::surfaceColumns_data()
 {
@@ -488,22 +349,8 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     QCOMPARE(main.timeScale(), TimeScale::Seconds);
 }
 
-// The close control ends the whole program at once, although the main window's handler
-// that opened the close-up window is still waiting in its show: that handler never goes on.
-void TestCloseUpWindow::closeControlEndsProgramFromModalShow()
-{
-    const childprocess::Ending ending = childprocess::run(QStringLiteral("closeFromZoom"));
-    QVERIFY2(ending.ended, "the child never ended");
-    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
-    QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
-    QCOMPARE(ending.out, QStringList({QStringLiteral("zoom shown"), QLatin1String(childprocess::AfterTheEnd)}));
-    QCOMPARE(ending.err, QStringList());
-}
-
 int main(int argc, char **argv)
 {
-    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
-        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestCloseUpWindow test;

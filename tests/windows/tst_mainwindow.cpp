@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
-#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -169,14 +168,20 @@ int play(const QByteArray &scenario, int argc, char **argv)
     toolkit::Window box(QString(), QSize(300, 100), toolkit::Window::Frame::None, toolkit::Window::TaskBar::NoEntry);
     auto *closeControl = new Picture(&box, {280, 0, 20, 18});
     closeControl->setClickHandler([] { toolkit::endProgram(0); });
+    // A handler that opens a modal window and waits in its show.
     std::unique_ptr<Timer> opener;
-    auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
-        opener = std::make_unique<Timer>(nullptr, 10, [&, beforeShow] {
+    auto openFromHandler = [&](std::function<void()> show) {
+        opener = std::make_unique<Timer>(nullptr, 10, [&, show] {
             opener->setEnabled(false);
-            beforeShow();
             say(markers, "modal");
-            box.showModal();
+            show();
             say(markers, "after modal");
+        });
+    };
+    auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
+        openFromHandler([&, beforeShow] {
+            beforeShow();
+            box.showModal();
         });
     };
     auto exposed = [](QWidget &w) { return w.isVisible() && w.windowHandle() && w.windowHandle()->isExposed(); };
@@ -197,6 +202,16 @@ int play(const QByteArray &scenario, int argc, char **argv)
         openModallyFromHandler([] {});
         when([&] { return box.isModalShowing() && exposed(box); }, [&] {
             click(&box, closeControl->geometry().center());
+            say(stdout, "clicked");
+        });
+    } else if (scenario == "closeInsideCloseUp") {
+        // The close-up's own close control, while the main window's handler waits in its show.
+        openFromHandler([&] { window.pl4i_DblClick(); });
+        when([] {
+            CloseUpWindow *zoom = topLevel<CloseUpWindow>();
+            return zoom && zoom->isModalShowing() && zoom->windowHandle() && zoom->windowHandle()->isExposed();
+        }, [&] {
+            click(topLevel<CloseUpWindow>(), CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "zeroPeriod") {
@@ -227,7 +242,7 @@ private slots:
     void layoutAfterLoad();
     void clockLabelsAfterLoad_data();
     void clockLabelsAfterLoad();
-    void windowSettings();
+    void loadStartsAtDaysWithBodiesAtRest();
 
     void decorativeInputChangesNothing_data();
     void decorativeInputChangesNothing();
@@ -490,24 +505,10 @@ void TestMainWindow::clockLabelsAfterLoad()
              qPrintable(QStringLiteral("ink margins %1 and %2").arg(leftMargin).arg(rightMargin)));
 }
 
-void TestMainWindow::windowSettings()
+// The window's settings and timers are checked beside the other windows' (tst_windows).
+void TestMainWindow::loadStartsAtDaysWithBodiesAtRest()
 {
     showWindow();
-    QCOMPARE(m_window->size(), MainSize);
-    QCOMPARE(m_window->minimumSize(), MainSize);
-    QCOMPARE(m_window->maximumSize(), MainSize);
-    QCOMPARE(m_window->clientRect(), MainClient.translated(MainFrame, MainFrame));
-    QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
-    QCOMPARE(m_window->windowState(), Qt::WindowNoState);
-    QVERIFY2(isCentred(m_window.get()),
-             qPrintable(QStringLiteral("at %1,%2 on a %3x%4 screen")
-                            .arg(m_window->frameGeometry().x())
-                            .arg(m_window->frameGeometry().y())
-                            .arg(QGuiApplication::primaryScreen()->geometry().width())
-                            .arg(QGuiApplication::primaryScreen()->geometry().height())));
-
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
     const OrbitTable initial = orbit::initialTable();
     for (int i = 0; i < 5; ++i) {
@@ -515,9 +516,6 @@ void TestMainWindow::windowSettings()
         QCOMPARE(m_window->orbits()[i].period, initial[i].period);
         QCOMPARE(m_window->orbits()[i].counter, 0.0);
     }
-    QCOMPARE(timer("time")->interval(), 250);
-    QCOMPARE(timer("Timer1")->interval(), 50);
-    QCOMPARE(timer("welcome")->interval(), 1);
 }
 
 // ---- Input ------------------------------------------------------------------------------
@@ -933,6 +931,7 @@ void TestMainWindow::programEnds_data()
     QTest::newRow("close control") << "close" << false << false;
     QTest::newRow("close control with a hidden window") << "closeWithHiddenWindow" << false << false;
     QTest::newRow("close control of a modal window") << "closeInsideModal" << false << true;
+    QTest::newRow("close control of the close-up") << "closeInsideCloseUp" << false << true;
     QTest::newRow("period 0 at the next orbit tick") << "zeroPeriod" << true << false;
     QTest::newRow("period 0 while a modal window is up") << "zeroPeriodInsideModal" << true << true;
     QTest::newRow("a tick throws while a modal window is up") << "throwInsideModal" << true << true;

@@ -66,10 +66,6 @@ class TestMessageWindow : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void windowSettings();
-    void elementRectangles_data();
-    void elementRectangles();
-    void elementsStackInDeclaredOrder();
     void labelsDrawInTheirBoxes_data();
     void labelsDrawInTheirBoxes();
     void firstVisibleChangeIsFrame2();
@@ -83,81 +79,6 @@ private slots:
     void emptyTextsLeaveLabelsBlank();
     void czechTextsRoundTrip();
 };
-
-void TestMessageWindow::windowSettings()
-{
-    MessageWindow w;
-    QCOMPARE(w.size(), MessageSize);
-    QCOMPARE(w.minimumSize(), MessageSize);
-    QCOMPARE(w.maximumSize(), MessageSize);
-    QCOMPARE(w.clientRect(), QRect(QPoint(), MessageSize));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
-    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(w.windowType(), Qt::Dialog); // to window managers a dialog, without a task-bar entry
-    QVERIFY(!w.isVisible());
-    QCOMPARE(w.frame(), 0);
-
-    toolkit::Timer *p = signTimer(&w);
-    QVERIFY(p);
-    QCOMPARE(p->interval(), 100);
-    QVERIFY(p->isEnabled());
-}
-
-void TestMessageWindow::elementRectangles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
-    QTest::addColumn<bool>("holder");
-    QTest::addColumn<bool>("hasPicture");
-
-    QTest::newRow("Image3") << "Image3" << MessageTitleStrip << false << false;
-    QTest::newRow("txt") << "txt" << MessageText << false << false;
-    QTest::newRow("cpt") << "cpt" << MessageCaption << false << false;
-    QTest::newRow("Image2") << "Image2" << MessageOkBox << false << false;
-    QTest::newRow("Image1") << "Image1" << MessageCloseBox << false << false;
-    for (const char *name : {"p4", "p3", "p2", "p1"})
-        QTest::newRow(name) << name << MessageSign << true << true;
-    QTest::newRow("i") << "i" << MessageSign << false << false;
-}
-
-void TestMessageWindow::elementRectangles()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, rect);
-    QFETCH(bool, holder);
-    QFETCH(bool, hasPicture);
-
-    MessageWindow w;
-    signTimer(&w)->setEnabled(false);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    auto *element = w.findChild<toolkit::Element *>(name);
-    QVERIFY(element);
-    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
-    QCOMPARE(!element->isVisible(), holder);
-    if (holder)
-        QCOMPARE(element->size(), rect.size());
-    else
-        QCOMPARE(element->geometry(), rect);
-    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
-        QCOMPARE(!pic->picture().isNull(), hasPicture);
-        if (hasPicture)
-            QCOMPARE(pic->picture().size(), rect.size()); // every frame is exactly the sign's size
-    }
-}
-
-void TestMessageWindow::elementsStackInDeclaredOrder()
-{
-    MessageWindow w;
-    const QStringList topmostFirst = {"Image3", "txt", "cpt", "Image2", "Image1", "p4", "p3", "p2", "p1", "i"};
-    QStringList stacked; // the elements run from the bottom of the stack upwards
-    for (QObject *child : w.elements()) {
-        if (topmostFirst.contains(child->objectName()))
-            stacked.prepend(child->objectName());
-    }
-    QCOMPARE(stacked, topmostFirst);
-}
 
 void TestMessageWindow::labelsDrawInTheirBoxes_data()
 {
