@@ -52,26 +52,17 @@ class TestAnimationTicks : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void countingSeesAllocations();
+    void counterSeesAllocations();
     void frameCycle_data();
     void frameCycle();
     void ticks_data();
     void ticks();
 };
 
-// The counters themselves: a copied picture and a new string are seen.
-void TestAnimationTicks::countingSeesAllocations()
+// Else a count of zero would mean nothing.
+void TestAnimationTicks::counterSeesAllocations()
 {
-    const QPixmap source(8, 8);
-    QPixmap copy;
-    const Allocations allocations = countTicks([&] { copy = source.copy(); }, false);
-    QVERIFY(allocations.news >= CountedTicks);
-    QVERIFY(allocations.mallocs >= CountedTicks);
-    QVERIFY(copy.cacheKey() != source.cacheKey());
-
-    QString text;
-    const Allocations strings = countTicks([&] { text = QString::number(123456789); }, false);
-    QVERIFY(strings.mallocs >= CountedTicks);
+    QVERIFY(heapcounter::seesAllocations());
 }
 
 void TestAnimationTicks::frameCycle_data()

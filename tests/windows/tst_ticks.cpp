@@ -148,13 +148,7 @@ void TestTicks::clockTicksCountDays()
 // more.
 void TestTicks::orbitTickAllocatesNothingAndRepaintsOnlyTheBodies()
 {
-    // The counting itself works: a deliberate allocation is seen.
-    static int *volatile kept;
-    const Allocations probe = countAllocations([] {
-        kept = new int(7);
-        delete kept;
-    });
-    QCOMPARE(probe.news, 1L);
+    QVERIFY(heapcounter::seesAllocations()); // else a count of zero means nothing
 
     PaintWatcher watch(m_window.get());
     const QPoint origin = m_window->clientRect().topLeft();
