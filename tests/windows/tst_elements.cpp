@@ -29,18 +29,6 @@ public:
     QImage noise{200, 150, QImage::Format_RGB32};
 };
 
-// What the window shows now: the platform's copy, which partial repaints built up.
-QImage onScreen(QWidget &window)
-{
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What a full repaint draws.
-QImage repaintedInFull(QWidget &window)
-{
-    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 // The region of the window's next paint; empty if none comes.
 QRegion nextPaint(QWidget &window, const std::function<void()> &change)
 {

@@ -257,6 +257,7 @@ private slots:
     void switchingScaleMovesNoBody_data();
     void switchingScaleMovesNoBody();
     void minimiseKeepsTimersRunning();
+    void restoredWindowShowsWhatChangedWhileMinimised();
 
     void modalShowBlocksMainWindowButNotItsTimers_data();
     void modalShowBlocksMainWindowButNotItsTimers();
@@ -847,6 +848,28 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     QVERIFY(m_window->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(toolkit::Timer::isWatched(), Generous);
     QCOMPARE(m_window->frameGeometry(), whereShown);
+}
+
+// Minimised, the window asks for no repaint; restored, the screen shows what changed meanwhile,
+// not what it showed when it went.
+void TestMainWindow::restoredWindowShowsWhatChangedWhileMinimised()
+{
+    showWindow();
+    const QRect date = DateLabels.translated(m_window->clientRect().topLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*m_window).copy(date), repaintedInFull(*m_window).copy(date), Generous);
+    const QImage shownBefore = onScreen(*m_window).copy(date);
+    const QString day = element<Label>("day")->text();
+
+    click(m_window.get(), MinimiseGlyph);
+    QTRY_VERIFY_WITH_TIMEOUT(!toolkit::Timer::isWatched(), Generous);
+    QTRY_VERIFY_WITH_TIMEOUT(element<Label>("day")->text() != day, Generous);
+    freezeTimers(); // from here on only the restore can bring the new date to the screen
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized); // as the task bar restores it
+    QTRY_VERIFY_WITH_TIMEOUT(toolkit::Timer::isWatched(), Generous);
+
+    const QImage dateNow = repaintedInFull(*m_window).copy(date);
+    QVERIFY(dateNow != shownBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*m_window).copy(date), dateNow, Generous);
 }
 
 // ---- Behind a secondary window ----------------------------------------------------------
