@@ -64,6 +64,8 @@ private slots:
     void shapeIsSharpAtEveryPixelDensity();
     void panelClipsItsElementsAndPlacesTheirRepaints_data();
     void panelClipsItsElementsAndPlacesTheirRepaints();
+    void labelRepaintsOnlyForANewText_data();
+    void labelRepaintsOnlyForANewText();
 };
 
 // A move asks for the rectangles the element left and entered, and nothing else.
@@ -241,6 +243,37 @@ void TestElements::panelClipsItsElementsAndPlacesTheirRepaints()
     QVERIFY2((painted - panelRect).isEmpty(), "the repaint reaches outside the panel");
     QVERIFY2(area(painted) <= area(touched) * 11 / 10, qPrintable(QString::number(area(painted))));
     QTRY_COMPARE(onScreen(window), expected());
+}
+
+void TestElements::labelRepaintsOnlyForANewText_data()
+{
+    QTest::addColumn<QString>("text"); // written over "12"
+    QTest::addColumn<bool>("repaints");
+
+    QTest::newRow("its own text") << QStringLiteral("12") << false;
+    QTest::newRow("a new text") << QStringLiteral("13") << true;
+}
+
+// The clock writes every field at every tick: a field whose text stays the same asks for no
+// repaint.
+void TestElements::labelRepaintsOnlyForANewText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, repaints);
+    Canvas window;
+    auto *label = new Label(&window, {10, 10, 60, 20}, QStringLiteral("12"), QFont(), Qt::white, Qt::AlignLeft);
+    auto *marker = new Shape(&window, {150, 100, 10, 10}, Shape::Kind::Circle, Qt::white);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    // The marker's move surely asks for a repaint; the label's request, if any, comes in the same paint.
+    const QRegion painted = nextPaint(window, [&] {
+        label->setText(QString(text)); // another string object with the same characters
+        marker->setLeft(170);
+    });
+    QVERIFY(painted.intersects(marker->geometry()));
+    QCOMPARE(painted.intersects(label->geometry()), repaints);
 }
 
 // A shape keeps its face from one paint to the next; on a denser screen (or when the window
