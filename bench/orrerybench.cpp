@@ -16,6 +16,7 @@
 #include "accessibility.h"
 #include "baselinewindow.h"
 #include "heapcounter.h"
+#include "layout.h"
 #include "mainwindow.h"
 #include "pictures.h"
 #include "procstat.h"
@@ -48,8 +49,8 @@
 
 namespace {
 
-constexpr QSize MainSize(800, 600);
-constexpr QRect MainClient(0, 0, 798, 598);
+using layout::MainClient;
+using layout::MainSize;
 constexpr int LimitMs = 60000;   // for anything that should take a second or two
 constexpr int Iterations = 20000; // calls per handler
 constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
@@ -227,12 +228,12 @@ struct FirstFrame {
     bool shown() const
     {
         constexpr int Slack = 3;
+        constexpr QRect Patch = layout::SkinPatch;
         const QRect patch = Patch.translated(area.topLeft() + expected).adjusted(-Slack, -Slack, Slack, Slack);
         const QPoint patchOrigin = QPoint(Slack, Slack) - Patch.topLeft();
         return screenimage::locate(xdriver::grabScreen(patch), patchOrigin, Slack, reference, Patch, 0.75)
                && screenimage::locate(xdriver::grabScreen(area), expected, Slack, reference, MainClient, 0.75);
     }
-    static constexpr QRect Patch{48, 160, 64, 64}; // of the client area
 };
 
 // Starts BINARY and waits until its main window shows its first frame, polling every POLL_MS.

@@ -1,26 +1,12 @@
 #include "timer.h"
 #include "dispatch.h"
-
-#include <QLoggingCategory>
+#include "ticklog.h"
 
 #include <chrono>
 
 namespace toolkit {
 
 namespace {
-// QT_LOGGING_RULES="orrery.ticks.debug=true" reports every tick with its monotonic time,
-// for the benchmark; off, it costs one check per tick.
-Q_LOGGING_CATEGORY(lcTicks, "orrery.ticks", QtWarningMsg)
-
-void logTick(const QObject *timer)
-{
-    if (lcTicks().isDebugEnabled()) {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
-        qCDebug(lcTicks, "%s %lld", qPrintable(timer->objectName()), static_cast<long long>(ns.count()));
-    }
-}
-
 constexpr int UnseenWakeMs = 1000; // the longest a due tick waits while nobody sees it
 
 qint64 now()
@@ -112,7 +98,7 @@ void Timer::wake()
 void Timer::tick()
 {
     m_inTick = true;
-    logTick(this);
+    ticklog::write(this);
     dispatch(m_handler);
     m_inTick = false;
 }

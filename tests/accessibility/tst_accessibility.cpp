@@ -200,7 +200,8 @@ void TestAccessibility::controlsHaveAnActionAndTheirBounds()
         const bool control = child->role() == QAccessible::Button || child->role() == QAccessible::RadioButton;
         QCOMPARE(child->actionInterface() && !child->actionInterface()->actionNames().isEmpty(), control);
         const auto *element = qobject_cast<const toolkit::Element *>(child->object());
-        QCOMPARE(child->rect(), QRect(m_main->mapToGlobal(element->pos() + QPoint(1, 1)), element->size()));
+        const QPoint inWindow = m_main->clientRect().topLeft() + element->pos();
+        QCOMPARE(child->rect(), QRect(m_main->mapToGlobal(inWindow), element->size()));
         QCOMPARE(iface->childAt(child->rect().center().x(), child->rect().center().y())->object(),
                  child->object()); // nothing overlaps in the main window
     }

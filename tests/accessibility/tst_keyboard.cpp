@@ -7,6 +7,7 @@
 #include "messagewindow.h"
 #include "modalsteps.h"
 #include "offscreen.h"
+#include "quietmainwindow.h"
 
 #include <QTest>
 #include <QWindow>
@@ -17,16 +18,6 @@ Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
-
-// A main window whose timers tick only when the test says.
-std::unique_ptr<MainWindow> quietMainWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    for (auto *timer : window->findChildren<toolkit::Timer *>())
-        timer->setEnabled(false);
-    window->Form_Load();
-    return window;
-}
 
 bool hasKeyboard(const QWidget *window)
 {
@@ -98,7 +89,7 @@ void TestKeyboard::secondaryWindowsAnswerTheirKeys()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(bool, held);
     QFETCH(bool, closes);
-    const auto main = quietMainWindow();
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     main->show();
     auto secondary = [message]() -> toolkit::Window * {
         if (message)
@@ -138,7 +129,7 @@ void TestKeyboard::mainWindowKeepsToTheMouse_data()
 void TestKeyboard::mainWindowKeepsToTheMouse()
 {
     QFETCH(Qt::Key, key);
-    const auto main = quietMainWindow();
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     main->show();
     QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
     type(key, Qt::NoModifier, false);

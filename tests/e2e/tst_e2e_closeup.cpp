@@ -40,7 +40,7 @@ private:
     bool launch();
     bool open();
     bool shows(const ProgramDriver::Window &w) const { return xdriver::windowInfo(w.id).viewable; }
-    int outlined() const { return outlinedButton(m_program->grabClient(m_program->mainWindow())); }
+    int outlined() const { return screenimage::outlinedButton(m_program->grabClient(m_program->mainWindow())); }
     // Waits for a change of the main window's date, so that a click made before has been
     // handled if it was going to be.
     bool clockMovesOn();
@@ -132,7 +132,7 @@ void CloseUpE2E::ownIconClosesAndReopensTheSameWindow()
     const xdriver::WindowId first = m_zoom.id;
 
     for (int round = 0; round < 2; ++round) {
-        QVERIFY(m_program->doubleClick(m_zoom, ZoomPlanet4Icon));
+        QVERIFY(m_program->doubleClick(m_zoom, Planet4Icon));
         QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
         QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
         const int chosen = round == 0 ? Seconds : Days;
@@ -191,7 +191,7 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
         QSKIP("without a window manager nothing minimises");
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(open(), qPrintable(m_failure));
-    QVERIFY(m_program->click(m_zoom, ZoomMinimise));
+    QVERIFY(m_program->click(m_zoom, MinimiseGlyph));
     // Some compositing window managers keep a minimised window mapped, for their overviews.
     QTRY_VERIFY_WITH_TIMEOUT(xdriver::isMinimized(m_zoom.id), ProgramDriver::WaitTimeoutMs);
     const ProgramDriver::Window main = m_program->mainWindow();
@@ -206,7 +206,7 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
     QVERIFY(xdriver::activate(m_zoom.id));
     QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom) && !xdriver::isMinimized(m_zoom.id), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->waitUntilShowing(m_zoom, m_background, ZoomTopBar, 0.9));
-    QVERIFY(m_program->doubleClick(m_zoom, ZoomPlanet4Icon));
+    QVERIFY(m_program->doubleClick(m_zoom, Planet4Icon));
     QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
@@ -232,7 +232,7 @@ void CloseUpE2E::closeBoxEndsTheProgram()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(open(), qPrintable(m_failure));
-    QVERIFY(m_program->click(m_zoom, ZoomClose));
+    QVERIFY(m_program->click(m_zoom, CloseGlyph));
     QVERIFY2(m_program->waitForExit(), "the program still runs");
     QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->process().exitCode(), 0);

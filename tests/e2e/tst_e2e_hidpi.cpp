@@ -24,13 +24,6 @@ const QSize MainPixels = MainSize * PixelRatio;
 constexpr int MainFramePixels = MainFrame * PixelRatio;
 const QSize MessagePixels = MessageSize * PixelRatio;
 
-// Bare background, clear of every element and of the message window in front (1x pixels).
-constexpr QRect DisplayMachinery(517, 163, 277, 84); // the machinery under the skyline display
-constexpr QRect PortraitPlate(8, 102, 104, 45);      // lamps and a vent under the portrait
-constexpr QRect BottomPlate(600, 400, 180, 130);     // scratched metal with an engraved border
-constexpr QRect MessageButtonRow(100, 76, 198, 21);  // the "ok" button, seams, vents and a rivet
-constexpr QPoint Image4(11, 11);                     // where the portrait picture element stands
-
 QImage rgb(const QImage &image)
 {
     return image.convertToFormat(QImage::Format_RGB32);
@@ -122,10 +115,12 @@ void HiDpiE2E::picturesAreDrawnFromTheirDoubleSizeVersions_data()
     QTest::addColumn<QRect>("area"); // in the picture, 1x
 
     const QString skin(pictures::main::Skin);
-    QTest::newRow("skin: machinery") << false << skin << QPoint() << DisplayMachinery;
-    QTest::newRow("skin: portrait plate") << false << skin << QPoint() << PortraitPlate;
-    QTest::newRow("skin: bottom plate") << false << skin << QPoint() << BottomPlate;
-    QTest::newRow("portrait element") << false << QString(pictures::main::Image4) << Image4 << QRect(0, 0, 96, 87);
+    // Bare background, clear of every element and of the message window in front.
+    QTest::newRow("skin: machinery") << false << skin << QPoint() << SkinMachinery;
+    QTest::newRow("skin: portrait plate") << false << skin << QPoint() << SkinPortraitPlate;
+    QTest::newRow("skin: bottom plate") << false << skin << QPoint() << SkinBottomPlate;
+    QTest::newRow("portrait element") << false << QString(pictures::main::Image4) << Portrait.topLeft()
+                                      << QRect(QPoint(), Portrait.size());
     QTest::newRow("message: button row") << true << QString(pictures::msg::Background) << QPoint() << MessageButtonRow;
 }
 

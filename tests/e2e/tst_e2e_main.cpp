@@ -23,28 +23,22 @@ namespace {
 
 using namespace layout;
 
-constexpr QRect BarePlate(480, 360, 300, 180); // skin that no element covers
-
-// The round opening of the porthole, and the sun's outline inside it.
-constexpr QPointF PortholeCentre(298, 303);
-constexpr double PortholeRadius = 220;
-constexpr QRect SunArea(282, 289, 32, 33);
+// The sun's outline, with its antialiased edge.
+constexpr QRect SunArea = Sun.adjusted(-2, -2, 2, 2);
 
 struct Body {
     int radius;    // px
-    int width;     // px
-    int height;    // px
     double period; // orbit ticks per revolution, magnitude, at the start-up time scale
     QRect declared; // where the body stands until the first orbit tick
     // The point that the middle of the body circles.
-    QPointF centre() const { return {298 + width / 2.0, 305.5 + height / 2.0}; }
+    QPointF centre() const { return OrbitCentre + QPointF(declared.width() / 2.0, declared.height() / 2.0); }
 };
 constexpr std::array<Body, 5> Bodies = {{
-    {40, 10, 10, 200, {293, 256, 10, 10}},
-    {60, 10, 10, 400, {293, 224, 10, 10}},
-    {90, 14, 14, 600, {292, 186, 14, 14}},
-    {130, 20, 20, 800, {290, 130, 20, 20}},
-    {180, 8, 8, 1000, {288, 96, 8, 8}},
+    {40, 200, BodyBoxes[0]},
+    {60, 400, BodyBoxes[1]},
+    {90, 600, BodyBoxes[2]},
+    {130, 800, BodyBoxes[3]},
+    {180, 1000, BodyBoxes[4]},
 }};
 constexpr double OnCircleTolerance = 1.5; // px
 
@@ -230,7 +224,7 @@ void MainWindowE2E::startsCentredWithoutDecorations()
     // The skin stands unscaled at the client's top-left, one frame pixel in from the window's.
     const QImage shot = xdriver::grabScreen();
     const QPoint client = centred.topLeft() + QPoint(MainFrame, MainFrame);
-    const std::optional<QPoint> skinAt = screenimage::locate(shot, client, 3, m_skin, BarePlate, 0.98);
+    const std::optional<QPoint> skinAt = screenimage::locate(shot, client, 3, m_skin, SkinPlate, 0.98);
     QVERIFY2(skinAt, "the skin's bare plate is not on the screen");
     QCOMPARE(*skinAt, client);
 }
@@ -258,7 +252,8 @@ void MainWindowE2E::bodiesCircleTheSunClockwise()
     QVERIFY2(first, qPrintable(m_failure));
     for (int i = 0; i < int(Bodies.size()); ++i) {
         const QRect b = first->bounds[i];
-        QVERIFY2(std::abs(b.width() - Bodies[i].width) <= 2 && std::abs(b.height() - Bodies[i].height) <= 2,
+        QVERIFY2(std::abs(b.width() - Bodies[i].declared.width()) <= 2
+                     && std::abs(b.height() - Bodies[i].declared.height()) <= 2,
                  qPrintable(QStringLiteral("body %1 shows as %2x%3").arg(i + 1).arg(b.width()).arg(b.height())));
     }
 
@@ -305,7 +300,7 @@ void MainWindowE2E::closeGlyphEndsProgram_data()
 {
     QTest::addColumn<QPoint>("point");
     QTest::newRow("on the glyph") << CloseGlyph;
-    QTest::newRow("hotspot corner beside the glyph") << QPoint(797, 1);
+    QTest::newRow("hotspot corner beside the glyph") << QPoint(MainClient.right(), CloseBox.top() + 1);
 }
 
 void MainWindowE2E::closeGlyphEndsProgram()
@@ -404,10 +399,10 @@ void MainWindowE2E::minimiseKeepsTheClockRunning()
 void MainWindowE2E::scaleButtonsMoveTheOutline()
 {
     for (const ScaleButton &b : ScaleButtons)
-        QVERIFY2(whiteEdgeShare(m_skin, b.rect) <= 0.1, b.face); // the outline is not in the skin
+        QVERIFY2(screenimage::whiteEdgeShare(m_skin, b.rect) <= 0.1, b.face); // the outline is not in the skin
     QVERIFY2(launch(), qPrintable(m_failure));
     const ProgramDriver::Window main = m_program->mainWindow();
-    const auto outlined = [&] { return outlinedButton(m_program->grabClient(main)); };
+    const auto outlined = [&] { return screenimage::outlinedButton(m_program->grabClient(main)); };
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Days), ProgramDriver::WaitTimeoutMs);
 
     for (int chosen : {Seconds, Seconds, Minutes, Days, Seconds}) {

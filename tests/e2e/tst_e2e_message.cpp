@@ -17,7 +17,6 @@ namespace {
 
 using namespace layout;
 
-constexpr QRect BelowText(70, 76, 230, 24); // the ok button and the panel around it
 constexpr QPoint DragBy(-170, 140);
 
 QStringList buttonAction(const char *action, int number)
@@ -89,7 +88,7 @@ bool MessageE2E::launch()
     bool ready = m_program->start(MainSize, MainFrame);
     if (ready) {
         m_message = m_program->waitForMessage();
-        ready = m_message.isValid() && m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9);
+        ready = m_message.isValid() && m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9);
     }
     m_failure = m_message.isValid() ? m_program->error() : QStringLiteral("no message at start-up");
     return ready;
@@ -113,7 +112,8 @@ void MessageE2E::comesUpCentredInFrontAtStart()
     QVERIFY2(launch(), qPrintable(m_failure));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     QCOMPARE(m_program->clientRect(m_message),
-             QRect(QPoint((screen.width() - 300) / 2, (screen.height() - 100) / 2), MessageSize));
+             QRect(QPoint((screen.width() - MessageSize.width()) / 2, (screen.height() - MessageSize.height()) / 2),
+                   MessageSize));
     QCOMPARE(m_program->clientRect(m_message).topLeft(), QPoint(490, 462));
     // The window manager adds nothing and the task bar does not list it.
     QVERIFY(xdriver::undecorated(m_message.id));
@@ -121,10 +121,10 @@ void MessageE2E::comesUpCentredInFrontAtStart()
 
     // In front: where the two overlap, the screen shows the message, all of it.
     const QImage shot = m_program->grabClient(m_message);
-    QVERIFY(screenimage::matchFraction(shot, {0, 0}, m_background, BelowText) >= 0.9);
+    QVERIFY(screenimage::matchFraction(shot, {0, 0}, m_background, MessageButtonRow) >= 0.9);
     QVERIFY(screenimage::matchFraction(shot, {0, 0}, m_skin.copy(m_program->clientRect(m_message).translated(
                                                           -m_program->clientRect(m_program->mainWindow()).topLeft())),
-                                       BelowText)
+                                       MessageButtonRow)
             < 0.5);
 }
 
@@ -144,14 +144,15 @@ void MessageE2E::mainWindowRunsOnButTakesNoClicks()
     QVERIFY(xdriver::waitFor([&] { return m_program->grabClient(main).copy(DateLabels) != after; },
                              ProgramDriver::WaitTimeoutMs));
     // A compositing window manager may show the frame a little later: the outline settles on Days.
-    QTRY_COMPARE_WITH_TIMEOUT(outlinedButton(m_program->grabClient(main)), int(Days), ProgramDriver::WaitTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Days),
+                              ProgramDriver::WaitTimeoutMs);
     QVERIFY(!hidden());
 
     // Once the message is gone, the same click is taken.
     QVERIFY(m_program->click(m_message, MessageOk));
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
-    QTRY_COMPARE_WITH_TIMEOUT(outlinedButton(m_program->grabClient(main)), int(Seconds),
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Seconds),
                               ProgramDriver::WaitTimeoutMs);
 }
 
@@ -160,14 +161,14 @@ void MessageE2E::pressMovesOnlyWhereNothingElseTakesIt_data()
     QTest::addColumn<QPoint>("from");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("moves");
-    QTest::newRow("title strip, left button") << QPoint(150, 10) << 1 << true;
-    QTest::newRow("title strip, right button") << QPoint(150, 10) << 3 << true;
-    QTest::newRow("title strip over the sign") << QPoint(30, 8) << 1 << true;
-    QTest::newRow("bare strip beside ok") << QPoint(250, 88) << 1 << true;
-    QTest::newRow("right margin") << QPoint(296, 50) << 1 << true;
-    QTest::newRow("column between sign and text") << QPoint(70, 50) << 3 << true;
-    QTest::newRow("body text") << QPoint(150, 40) << 1 << false;
-    QTest::newRow("warning sign") << QPoint(35, 60) << 1 << false;
+    QTest::newRow("title strip, left button") << MessageStrip << 1 << true;
+    QTest::newRow("title strip, right button") << MessageStrip << 3 << true;
+    QTest::newRow("title strip over the sign") << MessageStripOverSign << 1 << true;
+    QTest::newRow("bare strip beside ok") << MessageBareStrip << 1 << true;
+    QTest::newRow("right margin") << MessageRightMargin << 1 << true;
+    QTest::newRow("column between sign and text") << MessageGap << 3 << true;
+    QTest::newRow("body text") << MessageBodyText << 1 << false;
+    QTest::newRow("warning sign") << MessageSignBody << 1 << false;
 }
 
 // A drag moves the window by the pointer's offset or not at all; either way the very
@@ -186,7 +187,7 @@ void MessageE2E::pressMovesOnlyWhereNothingElseTakesIt()
         QTRY_COMPARE_WITH_TIMEOUT(m_program->clientRect(m_message).topLeft(), expected,
                                   ProgramDriver::WaitTimeoutMs);
     }
-    QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
+    QVERIFY(m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9));
     QCOMPARE(m_program->clientRect(m_message).topLeft(), expected);
 
     QVERIFY(m_program->click(m_message, MessageOk));
@@ -196,7 +197,7 @@ void MessageE2E::pressMovesOnlyWhereNothingElseTakesIt()
 void MessageE2E::closeBoxHides()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
-    QVERIFY(m_program->click(m_message, {292, 8}));
+    QVERIFY(m_program->click(m_message, MessageClose));
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);
 }
@@ -242,7 +243,7 @@ void MessageE2E::comesBackWhereItWasLeft()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
     const QPoint left = m_program->clientRect(m_message).topLeft() + DragBy;
-    QVERIFY(m_program->drag(m_message, {150, 10}, QPoint(150, 10) + DragBy));
+    QVERIFY(m_program->drag(m_message, MessageStrip, MessageStrip + DragBy));
     QTRY_COMPARE_WITH_TIMEOUT(m_program->clientRect(m_message).topLeft(), left, ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->click(m_message, MessageOk));
     QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
@@ -252,7 +253,7 @@ void MessageE2E::comesBackWhereItWasLeft()
         QTRY_VERIFY_WITH_TIMEOUT(!hidden(), ProgramDriver::WaitTimeoutMs);
         QCOMPARE(m_program->clientRect(m_message).topLeft(), left);
         QVERIFY(xdriver::property(m_message.id, "_NET_WM_STATE").contains("SKIP_TASKBAR"));
-        QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
+        QVERIFY(m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9));
         QVERIFY(m_program->click(m_message, MessageOk));
         QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
     }
@@ -290,7 +291,7 @@ void MessageE2E::quickClickOnTheStripStartsNoMove()
     QFETCH(int, button);
     QVERIFY2(launch(), qPrintable(m_failure));
     const QPoint before = position();
-    const QPoint strip = before + QPoint(150, 10);
+    const QPoint strip = before + MessageStrip;
     QVERIFY(xdriver::xdotool(xdriver::moveTo(strip) + QStringList{QStringLiteral("click"), QString::number(button)}));
     QStringList wander;
     for (const QPoint by : {QPoint(-200, 150), QPoint(120, 260), QPoint(-60, 30)})
@@ -318,7 +319,7 @@ void MessageE2E::quickDragKeepsThePressPoint()
     QFETCH(bool, held);
     QVERIFY2(launch(), qPrintable(m_failure));
     const QPoint before = position();
-    const QPoint from = before + QPoint(150, 10);
+    const QPoint from = before + MessageStrip;
     const QPoint to = from + DragBy;
     QStringList input = xdriver::moveTo(from) + buttonAction("mousedown", button);
     const QPoint nudged = to + QPoint(1, 1);
@@ -352,7 +353,7 @@ void MessageE2E::dragStartsWhereTheWindowReallyIs()
 {
     QFETCH(int, button);
     QVERIFY2(launch(), qPrintable(m_failure));
-    const QPoint grip(150, 10);
+    const QPoint grip = MessageStrip;
     const QPoint beyond(-110, -10);
     QVERIFY(xdriver::drag(position() + grip, beyond + grip, button));
     // The last step of the drag is the first to reach the corner.
@@ -371,12 +372,12 @@ void MessageE2E::staysInFrontOfTheMainWindowWhenItIsClicked()
     QVERIFY2(launch(), qPrintable(m_failure));
     const ProgramDriver::Window main = m_program->mainWindow();
     const QPoint messageInMain = position() - m_program->clientRect(main).topLeft();
-    for (const QPoint at : {messageInMain + QPoint(-100, 40), QPoint(400, 60)})
+    for (const QPoint at : {messageInMain + QPoint(-100, 40), BareSkin[0].at})
         QVERIFY(m_program->click(main, at));
     QVERIFY(xdriver::waitFor(
         [&] {
             const QImage shot = m_program->grabClient(m_message);
-            return !hidden() && screenimage::matchFraction(shot, {0, 0}, m_background, BelowText) >= 0.9;
+            return !hidden() && screenimage::matchFraction(shot, {0, 0}, m_background, MessageButtonRow) >= 0.9;
         },
         ProgramDriver::WaitTimeoutMs));
     QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
@@ -415,7 +416,7 @@ void MessageE2E::staysInViewWhileAnotherApplicationIsActive()
     // inactive applications after a short delay), then comes back to answer the message.
     QVERIFY(xdriver::xdotool({QStringLiteral("sleep"), QStringLiteral("1.5")}));
     QVERIFY(!hidden());
-    QVERIFY(m_program->waitUntilShowing(m_message, m_background, BelowText, 0.9));
+    QVERIFY(m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9));
     QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
 }
 

@@ -8,6 +8,7 @@
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
+#include "screenimage.h"
 #include "waylanddriver.h"
 #include "xdriver.h"
 
@@ -27,19 +28,14 @@ using layout::MessageSize;
 
 constexpr QRgb FrameColour = 0xff5a5a5e;
 
-// In client coordinates. The main window is found by any one of three places of bare skin,
-// in case the message lies over the others; the same places take the clicks meant for it.
-constexpr QRect SkinPlaces[] = {{517, 163, 277, 84},   // the machinery under the skyline display
-                                {8, 102, 104, 45},     // lamps and a vent under the portrait
-                                {600, 400, 180, 130}}; // the bottom plate
-constexpr QRect Porthole(120, 125, 356, 356);          // planets and sun, inside the opening
-constexpr QPoint Planet4Icon(642, 573);                // its legend icon, in both big windows
-// The message: the "ok" row down to the corner, and the title strip's end with its close box.
-// Neither holds text or the animation.
-constexpr QRect MessageBottomRight(100, 76, 200, 24);
-constexpr QRect MessageTitleEnd(200, 0, 100, 17);
-constexpr QPoint MessageStrip(100, 10); // where a drag takes the message: its title strip
-constexpr QRect CloseUpTopBar(0, 0, 798, 70);
+using layout::MessageButtonRow;
+using layout::MessageStrip;
+using layout::MessageTitleEnd;
+using layout::Planet4Icon;
+
+// The main window is found by any one of three places of bare skin, in case the message lies
+// over the others; the same places take the clicks meant for it.
+constexpr QRect SkinPlaces[] = {layout::SkinMachinery, layout::SkinPortraitPlate, layout::SkinBottomPlate};
 constexpr qint64 MemoryMarginKiB = 10 * 1024;
 
 // Polls the screen until the condition holds, for a generous while: every action here shows
@@ -131,12 +127,12 @@ std::optional<QPoint> WaylandE2E::findMain(const QImage &shot) const
 
 std::optional<QPoint> WaylandE2E::findMessage(const QImage &shot) const
 {
-    return WaylandDriver::locate(shot, m_message, MessageBottomRight);
+    return WaylandDriver::locate(shot, m_message, MessageButtonRow);
 }
 
 std::optional<QPoint> WaylandE2E::findCloseUp(const QImage &shot) const
 {
-    return WaylandDriver::locate(shot, m_closeUp, CloseUpTopBar);
+    return WaylandDriver::locate(shot, m_closeUp, layout::ZoomTopBar);
 }
 
 // The main window paints its porthole all the time: two changes there (apart from what the
@@ -146,7 +142,7 @@ bool WaylandE2E::twoFramesLater(QPoint main, const QRect &cover) const
     const auto porthole = [&] {
         QImage now = WaylandDriver::screenshot();
         QPainter(&now).fillRect(cover, Qt::black);
-        return now.copy(Porthole.translated(main));
+        return now.copy(layout::OrbitsArea.translated(main));
     };
     for (int frame = 0; frame < 2; ++frame) {
         const QImage before = porthole();
@@ -224,7 +220,7 @@ void WaylandE2E::mainWindowRunsOnBehindTheMessage()
     // The message's own animation does not count: where it lies, the shot is blanked out.
     const auto porthole = [&](QImage shot) {
         QPainter(&shot).fillRect(QRect(*message, MessageSize), Qt::black);
-        return shot.copy(Porthole.translated(*main));
+        return shot.copy(layout::OrbitsArea.translated(*main));
     };
     const QImage before = porthole(first);
     QVERIFY2(waitFor([&] { return porthole(WaylandDriver::screenshot()) != before; }), "the porthole stands still");
@@ -347,14 +343,14 @@ void WaylandE2E::keysGoToTheWindowThatCameUp()
     std::optional<QPoint> closeUp;
     QVERIFY2(waitFor([&] { return (closeUp = findCloseUp(WaylandDriver::screenshot())).has_value(); }),
              "no close-up after a double-click on the main window's icon");
-    QVERIFY(WaylandDriver::key(*closeUp + CloseUpTopBar.center(), QStringLiteral("Escape")));
+    QVERIFY(WaylandDriver::key(*closeUp + layout::ZoomTopBar.center(), QStringLiteral("Escape")));
     QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); }), "the close-up stays after Escape");
 
     QVERIFY(WaylandDriver::click(*main + layout::Image3));
     std::optional<QPoint> message;
     QVERIFY2(waitFor([&] { return (message = findMessage(WaylandDriver::screenshot())).has_value(); }),
              "the message does not come back");
-    QVERIFY(WaylandDriver::key(*message + MessageBottomRight.center(), QStringLiteral("Return")));
+    QVERIFY(WaylandDriver::key(*message + MessageButtonRow.center(), QStringLiteral("Return")));
     QVERIFY2(waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }), "the message stays after Return");
     QVERIFY2(running(), stderrSoFar().constData());
 }
@@ -419,7 +415,7 @@ void WaylandE2E::clickOnTheMainWindowLeavesTheMessageInCharge()
     }
 
     if (byKey)
-        QVERIFY(WaylandDriver::key(*message + MessageBottomRight.center(), QStringLiteral("Return")));
+        QVERIFY(WaylandDriver::key(*message + MessageButtonRow.center(), QStringLiteral("Return")));
     else
         QVERIFY(WaylandDriver::click(*message + layout::MessageOk));
     QVERIFY2(waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }),
@@ -440,7 +436,7 @@ void WaylandE2E::peakMemoryNearX11()
     QVERIFY2(x11.start(layout::MainSize, layout::MainFrame), qPrintable(x11.error()));
     const ProgramDriver::Window message = x11.waitForMessage();
     QVERIFY2(message.isValid(), "no message from the X11 program");
-    QVERIFY2(x11.waitUntilShowing(message, m_message, MessageBottomRight, 0.9), qPrintable(x11.error()));
+    QVERIFY2(x11.waitUntilShowing(message, m_message, MessageButtonRow, 0.9), qPrintable(x11.error()));
     const qint64 x11KiB = WaylandDriver::peakMemoryKiB(x11.pid());
     x11.stop();
     QVERIFY(x11KiB > 0);

@@ -7,13 +7,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <unistd.h>
 
 namespace {
 
-constexpr double FullTurn = 6.28318530717958;
-constexpr double QuarterTurn = 1.570796326794895;
-constexpr double OnOrbit = 1e-6; // px
+constexpr double OnOrbit = 1e-6; // px, beyond the single-precision rounding
 
 template <class T>
 const T *child(const QObject *parent, const char *name)
@@ -122,8 +121,11 @@ QString MainProbe::scaleFault() const
     return {};
 }
 
-// The body's placed point is the element's top-left corner: the sun's centre, minus the
-// horizontal offset, plus the vertical one, each then held in single precision.
+// Where each body stands, against facts of the circle rather than the orbit maths: its placed
+// point (the element's top-left corner) lies at its radius from the sun's centre, and it has
+// turned clockwise from straight above that centre by its counter's share of a revolution (the
+// period is negative), so that every tick turns it clockwise by 1 / |period| of a turn. Each
+// coordinate is held in single precision; the element stands at the nearest pixel.
 QString MainProbe::placementFault() const
 {
     const double centreX = double(m_sun->width()) / 2 + double(m_sun->left());
@@ -131,37 +133,32 @@ QString MainProbe::placementFault() const
     const OrbitTable &table = m_main->orbits();
     for (size_t n = 0; n < table.size(); ++n) {
         const OrbitBody &body = table[n];
-        const double theta = body.counter * FullTurn / body.period - QuarterTurn;
-        const double x = centreX - double(body.radius) * std::cos(theta);
-        const double y = centreY + double(body.radius) * std::sin(theta);
-        const double exact = std::hypot(x - centreX, y - centreY);
         const toolkit::Element *element = m_bodies[n];
         const double left = element->left();
         const double top = element->top();
-        const double slackX = floatStep(x);
-        const double slackY = floatStep(y);
-        const double placed = std::hypot(left - centreX, top - centreY);
+        const double slack = floatStep(left) + floatStep(top) + OnOrbit; // px
+        const double distance = std::hypot(left - centreX, top - centreY);
+        // The screen's y grows downwards: clockwise from the top is atan2(right, up).
+        const double turned = std::atan2(left - centreX, centreY - top);
+        const double share = std::fmod(body.counter / -body.period, 1.0);
+        const double along = std::remainder(turned - 2 * std::numbers::pi * share, 2 * std::numbers::pi) * body.radius;
         auto report = [&](const char *what) {
-            return QStringLiteral("body %1 %2: counter %3 period %4, placed (%5, %6), on orbit (%7, %8), "
-                                  "distance %9 for radius %10")
+            return QStringLiteral("body %1 %2: counter %3 period %4, placed (%5, %6), %7 px from the centre for "
+                                  "radius %8, %9 px along its circle from where its counter puts it")
                 .arg(n + 1)
                 .arg(QLatin1String(what))
                 .arg(body.counter, 0, 'g', 17)
                 .arg(body.period, 0, 'g', 17)
                 .arg(left, 0, 'f', 7)
                 .arg(top, 0, 'f', 7)
-                .arg(x, 0, 'f', 7)
-                .arg(y, 0, 'f', 7)
-                .arg(placed, 0, 'f', 9)
-                .arg(body.radius);
+                .arg(distance, 0, 'f', 9)
+                .arg(body.radius)
+                .arg(along, 0, 'g', 3);
         };
-        if (std::fabs(exact - body.radius) > OnOrbit)
-            return report("off its orbit before rounding");
-        // A switch rescales the counter after the placement: the phase may differ in the last bits.
-        if (std::fabs(left - x) > slackX || std::fabs(top - y) > slackY)
-            return report("not where the orbit puts it");
-        if (std::fabs(placed - body.radius) > OnOrbit + slackX + slackY)
+        if (std::fabs(distance - body.radius) > slack)
             return report("off its orbit");
+        if (std::fabs(along) > slack)
+            return report("not turned by its counter's share");
         if (element->pos() != QPoint(int(std::lround(left)), int(std::lround(top))))
             return report("element not at the nearest pixel");
     }

@@ -6,6 +6,7 @@
 // The random stream is the same; where the real timers fall between the events is not.
 #include "closeupwindow.h"
 #include "invariants.h"
+#include "layout.h"
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
@@ -37,20 +38,25 @@ struct Spot {
 
 // Image3 reaches one pixel left of the client area; only its inside takes the mouse.
 const std::vector<Spot> MainSpots = {
-    {"seca", {733, 277, 55, 16}, 4}, {"mina", {733, 296, 55, 16}, 4}, {"daya", {733, 315, 55, 16}, 4},
-    {"Image3", {0, 517, 94, 81}, 3}, {"pl4i", {630, 561, 24, 25}, 5}, {"Image2", {765, 6, 14, 13}, 2},
+    {"seca", layout::ScaleButtons[layout::Seconds].rect, 4},
+    {"mina", layout::ScaleButtons[layout::Minutes].rect, 4},
+    {"daya", layout::ScaleButtons[layout::Days].rect, 4},
+    {"Image3", layout::ToolsBox & layout::MainClient, 3},
+    {"pl4i", layout::LegendIcons[3], 5},
+    {"Image2", layout::MinimiseBox, 2},
 };
 const std::vector<Spot> MessageSpots = {
-    {"Image1", {284, 2, 16, 14}, 3}, {"Image2", {93, 76, 110, 21}, 3}, {"Image3", {0, 0, 285, 21}, 3},
-    {"i", {0, 0, 70, 100}, 1},       {"txt", {71, 20, 221, 55}, 1},
+    {"Image1", layout::MessageCloseBox, 3}, {"Image2", layout::MessageOkBox, 3},
+    {"Image3", layout::MessageTitleStrip, 3}, {"i", layout::MessageSign, 1},
+    {"txt", layout::MessageText, 1},
 };
 const std::vector<Spot> CloseUpSpots = {
-    {"pl4i", {630, 561, 24, 25}, 5},
-    {"Image2", {765, 6, 14, 13}, 2},
-    {"pl1i", {462, 567, 13, 12}, 1},
+    {"pl4i", layout::LegendIcons[3], 5},
+    {"Image2", layout::MinimiseBox, 2},
+    {"pl1i", layout::LegendIcons[0], 1},
 };
 // The close controls end the whole program: that is tested in a child process elsewhere.
-const QRect EndingClose(779, 0, 20, 18);
+const QRect EndingClose = layout::CloseBox;
 
 enum class Kind { Press, Release, Click, DoubleClick };
 

@@ -1,5 +1,7 @@
 #include "heapcounter.h"
 
+#include <QString>
+
 #include <cstdlib>
 #include <new>
 
@@ -48,6 +50,18 @@ void *allocateNoThrow(std::size_t size) noexcept
 heapcounter::Allocations heapcounter::ofThisThread()
 {
     return {t_news, t_mallocs};
+}
+
+bool heapcounter::seesAllocations()
+{
+    static int *volatile kept;
+    const Allocations own = during([] {
+        kept = new int(7);
+        delete kept;
+    });
+    QString text;
+    const Allocations qt = during([&] { text = QString::number(123456789); });
+    return own.news == 1 && own.mallocs == 1 && qt.mallocs >= 1;
 }
 
 extern "C" {

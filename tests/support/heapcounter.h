@@ -13,6 +13,10 @@ struct Allocations {
 // What the calling thread has allocated so far.
 Allocations ofThisThread();
 
+// Whether the counting works in this executable, so that a count of zero means something:
+// an operator new of its own and a malloc inside Qt's library are both seen.
+bool seesAllocations();
+
 // What the calling thread allocates while running work; other threads do not count.
 template <class Work>
 Allocations during(Work &&work)

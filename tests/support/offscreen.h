@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
+#include <QImage>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
@@ -55,6 +57,18 @@ protected:
         return false;
     }
 };
+
+// What the window shows now: the platform's copy, which partial repaints built up.
+inline QImage onScreen(QWidget &window)
+{
+    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// What a full repaint of the window's present state draws.
+inline QImage repaintedInFull(QWidget &window)
+{
+    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // The window's outer rectangle stands in the middle of the primary screen: equal gaps on
 // either side, up to the odd pixel.

@@ -1,4 +1,5 @@
 #include "screenimage.h"
+#include "layout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -94,6 +95,36 @@ QList<Blob> differingBlobs(const QImage &shot, const QImage &reference, const st
         }
     }
     return blobs;
+}
+
+double whiteEdgeShare(const QImage &client, const QRect &button)
+{
+    constexpr int Corner = 5; // the rounded corners are left out
+    int white = 0, all = 0;
+    for (int y : {button.top(), button.bottom()}) {
+        for (int x = button.left() + Corner; x <= button.right() - Corner; ++x) {
+            ++all;
+            white += similar(client.pixel(x, y), qRgb(255, 255, 255), 16);
+        }
+    }
+    return double(white) / all;
+}
+
+int outlinedButton(const QImage &client)
+{
+    const auto &buttons = layout::ScaleButtons;
+    int shown = -1;
+    for (int i = 0; i < int(buttons.size()); ++i) {
+        const double share = whiteEdgeShare(client, buttons[i].rect);
+        if (share >= 0.9) {
+            if (shown >= 0)
+                return -1;
+            shown = i;
+        } else if (share > 0.1) {
+            return -1; // half drawn
+        }
+    }
+    return shown;
 }
 
 } // namespace screenimage

@@ -38,4 +38,11 @@ struct Blob {
 QList<Blob> differingBlobs(const QImage &shot, const QImage &reference, const std::function<bool(QPoint)> &include,
                            int threshold);
 
+// What tells the chosen time scale apart on the screen: the share of the straight runs of a
+// button's top and bottom edges that are white (layout::ScaleButtons' rectangles, in the
+// main window's client area).
+double whiteEdgeShare(const QImage &client, const QRect &button);
+// The one button whose outline shows (a layout::Scale), or -1 when none or several do.
+int outlinedButton(const QImage &client);
+
 } // namespace screenimage

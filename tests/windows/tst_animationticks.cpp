@@ -1,7 +1,7 @@
 // The animation ticks of the message and close-up windows: the frames they show in turn, and
 // that each points its picture element at an already decoded picture: no decoding, no copy, no
-// allocation per tick. Every operator new and every malloc, calloc and realloc of the test's
-// own thread is counted while a tick runs.
+// allocation per tick beyond the repaint it asks for on the screen. Every operator new and every
+// malloc, calloc and realloc of the test's own thread is counted while a tick runs.
 #include "closeupwindow.h"
 #include "heapcounter.h"
 #include "messagewindow.h"
@@ -52,26 +52,17 @@ class TestAnimationTicks : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void countingSeesAllocations();
+    void counterSeesAllocations();
     void frameCycle_data();
     void frameCycle();
     void ticks_data();
     void ticks();
 };
 
-// The counters themselves: a copied picture and a new string are seen.
-void TestAnimationTicks::countingSeesAllocations()
+// Else a count of zero would mean nothing.
+void TestAnimationTicks::counterSeesAllocations()
 {
-    const QPixmap source(8, 8);
-    QPixmap copy;
-    const Allocations allocations = countTicks([&] { copy = source.copy(); }, false);
-    QVERIFY(allocations.news >= CountedTicks);
-    QVERIFY(allocations.mallocs >= CountedTicks);
-    QVERIFY(copy.cacheKey() != source.cacheKey());
-
-    QString text;
-    const Allocations strings = countTicks([&] { text = QString::number(123456789); }, false);
-    QVERIFY(strings.mallocs >= CountedTicks);
+    QVERIFY(heapcounter::seesAllocations());
 }
 
 void TestAnimationTicks::frameCycle_data()
@@ -160,8 +151,6 @@ void TestAnimationTicks::ticks()
     }
 
     const Allocations allocations = countTicks(tick, shown);
-    qInfo("%s: %ld operator new and %ld malloc/calloc/realloc calls in %d ticks", QTest::currentDataTag(),
-          allocations.news, allocations.mallocs, CountedTicks);
 
     // The element shows the holders' own picture objects, shared and never copied.
     toolkit::Picture *animated = picture(window.get(), element);
@@ -170,12 +159,23 @@ void TestAnimationTicks::ticks()
         QCOMPARE(animated->picture().cacheKey(), picture(window.get(), holder + QString::number(n))->picture().cacheKey());
     }
 
-    // A shown window's tick also asks Qt for a repaint (QWidget::update: the dirty region and
-    // the posted update request), which allocates inside Qt; it is reported above, not held to zero.
-    if (!shown) {
-        QCOMPARE(allocations.news, 0L);
-        QCOMPARE(allocations.mallocs, 0L);
+    // A shown window's tick also asks Qt to repaint the element (QWidget::update: the dirty
+    // region and the posted update request), which allocates inside Qt: the tick may allocate
+    // what that one request, made straight to Qt, does, and nothing more.
+    Allocations allowed;
+    if (shown) {
+        const QRect where = animated->geometry().translated(window->clientRect().topLeft());
+        allowed = countTicks([&] { window->update(where); }, true);
+        QVERIFY(allowed.mallocs > 0); // else the comparison below would hold of nothing
     }
+    QVERIFY2(allocations.news <= allowed.news && allocations.mallocs <= allowed.mallocs,
+             qPrintable(QStringLiteral("%1 operator new and %2 malloc calls in %3 ticks; the repaint requests "
+                                       "alone make %4 and %5")
+                            .arg(allocations.news)
+                            .arg(allocations.mallocs)
+                            .arg(CountedTicks)
+                            .arg(allowed.news)
+                            .arg(allowed.mallocs)));
 }
 
 QTEST_MAIN(TestAnimationTicks)

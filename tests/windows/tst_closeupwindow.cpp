@@ -1,39 +1,20 @@
-// The close-up window: its layout, the shaded surface strip, the planet's cycle, and its
-// modal show from the main window, driven with real mouse events on the offscreen platform;
-// and the close control ending a whole program from inside that show, in a child process.
-#include "childprocess.h"
+// The close-up window: the shaded surface strip, the planet's cycle, and its modal show from
+// the main window, driven with real mouse events on the offscreen platform.
 #include "closeupwindow.h"
+#include "layout.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "pictures.h"
 #include "quietmainwindow.h"
-#include "timerprobe.h"
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
-
-#include <cstdio>
 
 namespace {
 
-// Points are given in client coordinates; the one-pixel frame puts the client at (1, 1).
-QPoint inWindow(QPoint client)
-{
-    return client + QPoint(1, 1);
-}
-
-// A click at a client point, through the platform, so that the window finds the element.
-void click(QWidget *window, QPoint client)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
-}
-
-void doubleClick(QWidget *window, QPoint client)
-{
-    QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, inWindow(client));
-}
+using namespace layout;
 
 toolkit::Picture *picture(const QWidget *window, const QString &name)
 {
@@ -45,50 +26,6 @@ toolkit::Timer *planetTimer(const CloseUpWindow *window)
     return window->findChild<toolkit::Timer *>(QStringLiteral("Timer1"));
 }
 
-const QPoint ZoomPl4i(642, 573);
-const QPoint ZoomClose(789, 9);
-const QPoint ZoomMinimise(772, 12);
-const QPoint MainTenSeconds(760, 285);
-
-using childprocess::say;
-
-// The child: the main window opens the close-up window as its double-click handler would,
-// and a real click on the close control ends the program from inside that modal show.
-int play(const QByteArray &scenario, int argc, char **argv)
-{
-    dropRaiseWarnings();
-    QApplication app(argc, argv);
-    if (scenario != "closeFromZoom") {
-        std::fprintf(stderr, "unknown scenario %s\n", scenario.constData());
-        return 2;
-    }
-    QuietMainWindow main;
-    toolkit::dispatch([&] { main.show(); });
-
-    bool closing = false;
-    toolkit::Timer late(&main, 20, [&] {
-        if (closing)
-            say(stdout, "HANDLER late tick");
-    });
-    QTimer::singleShot(0, &main, [&] {
-        toolkit::dispatch([&] {
-            main.pl4i_DblClick();
-            say(stdout, "HANDLER pl4i_DblClick returned");
-        });
-    });
-    childprocess::when(
-        [] {
-            const CloseUpWindow *zoom = topLevel<CloseUpWindow>();
-            return zoom && zoom->isVisible() && zoom->isModalShowing();
-        },
-        [&] {
-            say(stdout, "zoom shown");
-            closing = true;
-            click(topLevel<CloseUpWindow>(), ZoomClose);
-        });
-    return childprocess::endOfProgram(app);
-}
-
 } // namespace
 
 class TestCloseUpWindow : public QObject
@@ -97,10 +34,6 @@ class TestCloseUpWindow : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void windowSettings();
-    void elementRectangles_data();
-    void elementRectangles();
-    void elementsStackInDeclaredOrder();
     void surfaceColumns_data();
     void surfaceColumns();
     void shadingLevels_data();
@@ -113,98 +46,7 @@ private slots:
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
     void minimisedWindowStaysModal();
-    void closeControlEndsProgramFromModalShow();
 };
-
-void TestCloseUpWindow::windowSettings()
-{
-    CloseUpWindow w;
-    QCOMPARE(w.size(), QSize(800, 600));
-    QCOMPARE(w.minimumSize(), QSize(800, 600));
-    QCOMPARE(w.maximumSize(), QSize(800, 600));
-    QCOMPARE(w.clientRect(), QRect(1, 1, 798, 598));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
-    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(w.windowType(), Qt::Window); // a task-bar entry, to restore it from
-    QVERIFY(!w.isVisible());
-    QCOMPARE(int(w.frame()), 0);
-
-    toolkit::Timer *timer = planetTimer(&w);
-    QVERIFY(timer);
-    QCOMPARE(toolkit::TimerProbe::interval(timer), 80);
-    QVERIFY(timer->isEnabled());
-}
-
-void TestCloseUpWindow::elementRectangles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
-    QTest::addColumn<bool>("holder");
-    QTest::addColumn<bool>("hasPicture");
-
-    QTest::newRow("Picture1") << "Picture1" << QRect(51, 77, 698, 250) << false << false;
-    for (const char *name : {"d4", "d3", "d2", "d1"})
-        QTest::newRow(name) << name << QRect(0, 0, 50, 250) << true << true;
-    for (const char *name : {"i4", "i3", "i2", "i1"})
-        QTest::newRow(name) << name << QRect(0, 0, 240, 180) << true << true;
-    QTest::newRow("anim") << "anim" << QRect(27, 391, 240, 180) << false << false;
-    QTest::newRow("pl4i") << "pl4i" << QRect(630, 561, 24, 25) << false << true;
-    QTest::newRow("pl1i") << "pl1i" << QRect(462, 567, 13, 12) << false << true;
-    QTest::newRow("pl5i") << "pl5i" << QRect(736, 567, 13, 14) << false << false;
-    QTest::newRow("pl3i") << "pl3i" << QRect(562, 564, 20, 20) << false << false;
-    QTest::newRow("pl2i") << "pl2i" << QRect(508, 567, 14, 14) << false << false;
-    QTest::newRow("Image2") << "Image2" << QRect(765, 6, 14, 13) << false << false;
-    QTest::newRow("Image1") << "Image1" << QRect(779, 0, 20, 18) << false << false;
-}
-
-void TestCloseUpWindow::elementRectangles()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, rect);
-    QFETCH(bool, holder);
-    QFETCH(bool, hasPicture);
-
-    CloseUpWindow w;
-    planetTimer(&w)->setEnabled(false);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    auto *element = w.findChild<toolkit::Element *>(name);
-    QVERIFY(element);
-    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
-    QCOMPARE(!element->isVisible(), holder);
-    if (holder)
-        QCOMPARE(element->size(), rect.size());
-    else
-        QCOMPARE(element->geometry(), rect);
-    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
-        QCOMPARE(!pic->picture().isNull(), hasPicture);
-        if (holder)
-            QCOMPARE(pic->picture().size(), rect.size()); // every held picture is exactly its holder's size
-    }
-}
-
-void TestCloseUpWindow::elementsStackInDeclaredOrder()
-{
-    CloseUpWindow w;
-    const QStringList topmostFirst = {"Picture1", "d4", "d3", "d2", "d1", "i4",   "i3",   "i2",    "i1",
-                                      "anim",     "pl4i", "pl1i", "pl5i", "pl3i", "pl2i", "Image2", "Image1"};
-    QStringList stacked; // the elements run from the bottom of the stack upwards
-    for (QObject *child : w.elements()) {
-        if (topmostFirst.contains(child->objectName()))
-            stacked.prepend(child->objectName());
-    }
-    QCOMPARE(stacked, topmostFirst);
-
-    // Within the panel c(13) lies topmost and c(0) lowest.
-    QStringList columns;
-    for (const toolkit::Element *column : w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"))->elements())
-        columns.append(column->objectName());
-    QStringList expected;
-    for (int n = 0; n < 14; ++n)
-        expected.append(QStringLiteral("c(%1)").arg(n));
-    QCOMPARE(columns, expected);
-}
 
 void TestCloseUpWindow::surfaceColumns_data()
 {
@@ -235,7 +77,7 @@ void TestCloseUpWindow::surfaceColumns()
     auto *column = picture(&w, QStringLiteral("c(%1)").arg(index));
     QVERIFY(column);
     QCOMPARE(column->container(), static_cast<toolkit::Container *>(panel));
-    QCOMPARE(column->geometry(), QRect(left, 0, 50, 250));
+    QCOMPARE(column->geometry(), QRect(left, 0, 50, ZoomSurface.height()));
     QVERIFY(column->isVisible());
     QVERIFY(!column->picture().isNull());
     QCOMPARE(column->picture().cacheKey(), picture(&w, holder)->picture().cacheKey());
@@ -300,13 +142,12 @@ void TestCloseUpWindow::composedSurfaceStrip()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *panel = w.findChild<toolkit::Panel *>(QStringLiteral("Picture1"));
-    const QImage shown = w.grab(panel->geometry().translated(w.clientRect().topLeft()))
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shown.size(), QSize(698, 250));
+    QCOMPARE(panel->geometry(), ZoomSurface);
+    const QImage shown =
+        w.grab(ZoomSurface.translated(w.clientRect().topLeft())).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage texture = pictures::load(pictures::zoom::Surface).toImage().convertToFormat(QImage::Format_RGB32);
 
-    for (int y = 0; y < 250; ++y) {
+    for (int y = 0; y < shown.height(); ++y) {
         const QRgb expected = rows[y % 2] == u'#' ? qRgb(0, 0, 0) : texture.pixel(x, y);
         if (shown.pixel(x, y) != expected) {
             QFAIL(qPrintable(QStringLiteral("row %1 shows #%2, expected #%3")
@@ -322,9 +163,9 @@ void TestCloseUpWindow::legendMatchesMainWindow_data()
     QTest::addColumn<QPoint>("centre"); // client point well inside the circle
     QTest::addColumn<QColor>("fill");
 
-    QTest::newRow("pl2i") << QPoint(515, 574) << QColor(0x41, 0x50, 0x63);
-    QTest::newRow("pl3i") << QPoint(572, 574) << QColor(0x5e, 0x44, 0x31);
-    QTest::newRow("pl5i") << QPoint(742, 574) << QColor(0x40, 0x40, 0x40);
+    QTest::newRow("pl2i") << middle(LegendIcons[1]) << QColor(0x41, 0x50, 0x63);
+    QTest::newRow("pl3i") << middle(LegendIcons[2]) << QColor(0x5e, 0x44, 0x31);
+    QTest::newRow("pl5i") << middle(LegendIcons[4]) << QColor(0x40, 0x40, 0x40);
 }
 
 void TestCloseUpWindow::legendMatchesMainWindow()
@@ -353,20 +194,20 @@ void TestCloseUpWindow::decorationTakesNoAction_data()
     const struct {
         const char *name;
         QPoint at;
-    } targets[] = {{"pl1i", {468, 573}},
-                   {"pl2i", {515, 574}},
-                   {"pl3i", {572, 574}},
-                   {"pl5i", {742, 574}},
-                   {"anim", {147, 481}},
-                   {"panel", {400, 200}},
-                   {"panel's column 548", {599, 150}},
-                   {"bare background", {400, 450}},
-                   {"legend strip between the bodies", {700, 573}}};
+    } targets[] = {{"pl1i", middle(LegendIcons[0])},
+                   {"pl2i", middle(LegendIcons[1])},
+                   {"pl3i", middle(LegendIcons[2])},
+                   {"pl5i", middle(LegendIcons[4])},
+                   {"anim", middle(ZoomPlanetBox)},
+                   {"panel", middle(ZoomSurface)},
+                   {"panel's column 548", ZoomSurface.topLeft() + QPoint(548, 73)},
+                   {"bare background", ZoomBare},
+                   {"legend strip between the bodies", ZoomLegendGap}};
     for (const auto &target : targets) {
         QTest::addRow("click on %s", target.name) << target.at << false;
         QTest::addRow("double-click on %s", target.name) << target.at << true;
     }
-    QTest::newRow("click on pl4i") << ZoomPl4i << false;
+    QTest::newRow("click on pl4i") << Planet4Icon << false;
 }
 
 void TestCloseUpWindow::decorationTakesNoAction()
@@ -389,7 +230,7 @@ void TestCloseUpWindow::decorationTakesNoAction()
     QVERIFY(!toolkit::isEnding());
 
     // Control: the window does answer the double-click on its own pl4i.
-    doubleClick(&w, ZoomPl4i);
+    doubleClick(&w, Planet4Icon);
     QVERIFY(!w.isVisible());
 }
 
@@ -414,7 +255,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                    centred = isCentred(zoom);
                    modal = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
                    lastFrame = zoom->frame();
-                   click(zoom, ZoomPl4i);
+                   click(zoom, Planet4Icon);
                })
         .then("the planet turns on after a single click on pl4i",
               [&] {
@@ -429,7 +270,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                   zoom->move(elsewhere);
               })
         .then("moved", [&] { return zoom->windowHandle()->position() == elsewhere; },
-              [&] { doubleClick(zoom, ZoomPl4i); });
+              [&] { doubleClick(zoom, Planet4Icon); });
     first.start();
     main.pl4i_DblClick();
     QVERIFY2(first.finished(), qPrintable(first.failure()));
@@ -463,7 +304,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
                     planetTimer(again)->setEnabled(true);
                 })
         .then("the planet turns on", [&] { return again->frame() != frameShown; },
-              [&] { doubleClick(again, ZoomPl4i); });
+              [&] { doubleClick(again, Planet4Icon); });
     second.start();
     main.pl4i_DblClick();
     QVERIFY2(second.finished(), qPrintable(second.failure()));
@@ -487,16 +328,16 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     TimeScale scaleAfterClick = TimeScale::Seconds;
     Steps steps;
     steps.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
-               [&] { click(zoom, ZoomMinimise); })
+               [&] { click(zoom, MinimiseGlyph); })
         .then("minimised", [&] { return zoom->isMinimized(); },
               [&] {
                   modalWhileMinimised = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
-                  click(&main, MainTenSeconds);
+                  click(&main, middle(ScaleButtons[Seconds].rect));
                   scaleAfterClick = main.timeScale();
                   zoom->setWindowState(zoom->windowState() & ~Qt::WindowMinimized); // as the task bar restores it
               })
         .then("restored", [&] { return !zoom->isMinimized() && zoom->isVisible(); },
-              [&] { doubleClick(zoom, ZoomPl4i); });
+              [&] { doubleClick(zoom, Planet4Icon); });
     steps.start();
     main.pl4i_DblClick();
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
@@ -504,26 +345,12 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
     QCOMPARE(scaleAfterClick, TimeScale::Days);
     QVERIFY(!zoom->isVisible());
 
-    click(&main, MainTenSeconds);
+    click(&main, middle(ScaleButtons[Seconds].rect));
     QCOMPARE(main.timeScale(), TimeScale::Seconds);
-}
-
-// The close control ends the whole program at once, although the main window's handler
-// that opened the close-up window is still waiting in its show: that handler never goes on.
-void TestCloseUpWindow::closeControlEndsProgramFromModalShow()
-{
-    const childprocess::Ending ending = childprocess::run(QStringLiteral("closeFromZoom"));
-    QVERIFY2(ending.ended, "the child never ended");
-    QCOMPARE(ending.exitStatus, QProcess::NormalExit);
-    QVERIFY2(ending.exitCode == 0, qPrintable(ending.transcript()));
-    QCOMPARE(ending.out, QStringList({QStringLiteral("zoom shown"), QLatin1String(childprocess::AfterTheEnd)}));
-    QCOMPARE(ending.err, QStringList());
 }
 
 int main(int argc, char **argv)
 {
-    if (const QByteArray scenario = childprocess::scenario(argc, argv); !scenario.isEmpty())
-        return play(scenario, argc, argv);
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestCloseUpWindow test;

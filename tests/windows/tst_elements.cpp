@@ -1,5 +1,6 @@
 // Moving, showing, hiding and repainting elements: a change repaints the rectangles it touches
-// and nothing more, and leaves the window looking exactly as a full repaint would draw it.
+// and nothing more, and leaves the window looking exactly as a full repaint would draw it; a
+// panel's elements show inside the panel alone.
 #include "offscreen.h"
 #include "toolkit.h"
 
@@ -28,18 +29,6 @@ public:
     }
     QImage noise{200, 150, QImage::Format_RGB32};
 };
-
-// What the window shows now: the platform's copy, which partial repaints built up.
-QImage onScreen(QWidget &window)
-{
-    return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// What a full repaint draws.
-QImage repaintedInFull(QWidget &window)
-{
-    return window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // The region of the window's next paint; empty if none comes.
 QRegion nextPaint(QWidget &window, const std::function<void()> &change)
@@ -73,6 +62,10 @@ private slots:
     void elementShowsAndHides();
     void swappedPicturesLeaveNoTrace();
     void shapeIsSharpAtEveryPixelDensity();
+    void panelClipsItsElementsAndPlacesTheirRepaints_data();
+    void panelClipsItsElementsAndPlacesTheirRepaints();
+    void labelRepaintsOnlyForANewText_data();
+    void labelRepaintsOnlyForANewText();
 };
 
 // A move asks for the rectangles the element left and entered, and nothing else.
@@ -201,7 +194,88 @@ void TestElements::swappedPicturesLeaveNoTrace()
     }
 }
 
-QTEST_MAIN(TestElements)
+void TestElements::panelClipsItsElementsAndPlacesTheirRepaints_data()
+{
+    QTest::addColumn<QPoint>("from"); // the element's place in the panel
+    QTest::addColumn<QPoint>("to");   // one axis changed, as a tick moves it
+
+    QTest::newRow("overflowing the right edge, left") << QPoint(80, 10) << QPoint(65, 10);
+    QTest::newRow("overflowing the bottom edge, down") << QPoint(10, 50) << QPoint(10, 60);
+    QTest::newRow("overflowing the left edge, out of the panel") << QPoint(-10, 20) << QPoint(-45, 20);
+}
+
+// A panel's element stands in the panel's coordinates and shows inside the panel only, cut at
+// its edges; its move asks for the rectangles it left and entered, moved by the panel's offset
+// and cut to the panel.
+void TestElements::panelClipsItsElementsAndPlacesTheirRepaints()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Canvas window;
+    const QRect panelRect(40, 30, 100, 70);
+    QPixmap plate(panelRect.size());
+    plate.fill(Qt::darkCyan);
+    auto *panel = new Panel(&window, panelRect, plate);
+    QPixmap face(40, 30);
+    face.fill(Qt::yellow);
+    auto *element = new Picture(panel, QRect(from, face.size()));
+    element->setPicture(face);
+    auto expected = [&] {
+        QImage image = window.noise;
+        QPainter painter(&image);
+        painter.fillRect(panelRect, Qt::darkCyan);
+        painter.fillRect(element->geometry().translated(panelRect.topLeft()) & panelRect, Qt::yellow);
+        return image;
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(onScreen(window), expected());
+    QCOMPARE(repaintedInFull(window), expected());
+
+    const QRect was = element->geometry().translated(panelRect.topLeft());
+    const QRegion painted = nextPaint(window, [&] {
+        element->setLeft(float(to.x()));
+        element->setTop(float(to.y()));
+    });
+    const QRect is = element->geometry().translated(panelRect.topLeft());
+    const QRegion touched = (QRegion(was) + is) & panelRect;
+    QVERIFY2((painted & touched) == touched, "the repaint missed where the element was or is");
+    QVERIFY2((painted - panelRect).isEmpty(), "the repaint reaches outside the panel");
+    QVERIFY2(area(painted) <= area(touched) * 11 / 10, qPrintable(QString::number(area(painted))));
+    QTRY_COMPARE(onScreen(window), expected());
+}
+
+void TestElements::labelRepaintsOnlyForANewText_data()
+{
+    QTest::addColumn<QString>("text"); // written over "12"
+    QTest::addColumn<bool>("repaints");
+
+    QTest::newRow("its own text") << QStringLiteral("12") << false;
+    QTest::newRow("a new text") << QStringLiteral("13") << true;
+}
+
+// The clock writes every field at every tick: a field whose text stays the same asks for no
+// repaint.
+void TestElements::labelRepaintsOnlyForANewText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, repaints);
+    Canvas window;
+    auto *label = new Label(&window, {10, 10, 60, 20}, QStringLiteral("12"), QFont(), Qt::white, Qt::AlignLeft);
+    auto *marker = new Shape(&window, {150, 100, 10, 10}, Shape::Kind::Circle, Qt::white);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    // The marker's move surely asks for a repaint; the label's request, if any, comes in the same paint.
+    const QRegion painted = nextPaint(window, [&] {
+        label->setText(QString(text)); // another string object with the same characters
+        marker->setLeft(170);
+    });
+    QVERIFY(painted.intersects(marker->geometry()));
+    QCOMPARE(painted.intersects(label->geometry()), repaints);
+}
+
 // A shape keeps its face from one paint to the next; on a denser screen (or when the window
 // moves to one) it is drawn again with every device pixel, as the outline drawn there directly.
 void TestElements::shapeIsSharpAtEveryPixelDensity()
@@ -237,4 +311,5 @@ void TestElements::shapeIsSharpAtEveryPixelDensity()
     }
 }
 
+QTEST_MAIN(TestElements)
 #include "tst_elements.moc"

@@ -3,7 +3,9 @@
 // the program ends (run in a child process of this same executable), and the main window
 // behind the modal show of each secondary window.
 #include "childprocess.h"
+#include "layout.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
 #include "timerprobe.h"
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QPainter>
-#include <QScreen>
 #include <QtTest>
 
 #include <cmath>
@@ -31,19 +32,17 @@ using toolkit::Timer;
 
 namespace {
 
-constexpr int Generous = 20000;      // ms, the limit for every wait
-constexpr QPoint ClientOrigin(1, 1); // the client area inside the one-pixel frame
-constexpr QPointF OrbitCentre(298, 305.5);
+using namespace layout;
+
+constexpr int Generous = 20000; // ms, the limit for every wait
 
 // The button faces drawn in the skin, at their centres; each lies inside its hotspot.
 QPoint face(const QString &caption)
 {
-    if (caption == u"10sec")
-        return {760, 284};
-    if (caption == u"10min")
-        return {760, 303};
-    if (caption == u"1den")
-        return {760, 322};
+    for (const ScaleButton &button : ScaleButtons) {
+        if (caption == QLatin1String(button.face))
+            return middle(button.rect);
+    }
     qFatal("no button face %s", qPrintable(caption));
 }
 
@@ -148,11 +147,6 @@ int shownWindows()
 
 // ---- Child process scenarios ------------------------------------------------------------
 
-void clickClient(toolkit::Window &window, QPoint clientPoint)
-{
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
-}
-
 // Builds the real main window and plays one scenario in the real event loop. Markers go to
 // stdout in the scenarios that end cleanly, to stderr (beside the error report) in the others.
 int play(const QByteArray &scenario, int argc, char **argv)
@@ -175,34 +169,50 @@ int play(const QByteArray &scenario, int argc, char **argv)
     toolkit::Window box(QString(), QSize(300, 100), toolkit::Window::Frame::None, toolkit::Window::TaskBar::NoEntry);
     auto *closeControl = new Picture(&box, {280, 0, 20, 18});
     closeControl->setClickHandler([] { toolkit::endProgram(0); });
+    // A handler that opens a modal window and waits in its show.
     std::unique_ptr<Timer> opener;
-    auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
-        opener = std::make_unique<Timer>(nullptr, 10, [&, beforeShow] {
+    auto openFromHandler = [&](std::function<void()> show) {
+        opener = std::make_unique<Timer>(nullptr, 10, [&, show] {
             opener->setEnabled(false);
-            beforeShow();
             say(markers, "modal");
-            box.showModal();
+            show();
             say(markers, "after modal");
+        });
+    };
+    auto openModallyFromHandler = [&](std::function<void()> beforeShow) {
+        openFromHandler([&, beforeShow] {
+            beforeShow();
+            box.showModal();
         });
     };
     auto exposed = [](QWidget &w) { return w.isVisible() && w.windowHandle() && w.windowHandle()->isExposed(); };
 
     if (scenario == "close") {
         when([&] { return exposed(window); }, [&] {
-            clickClient(window, {789, 9});
+            click(&window, CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "closeWithHiddenWindow") {
         box.show();
         box.hide();
         when([&] { return exposed(window); }, [&] {
-            clickClient(window, {789, 9});
+            click(&window, CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "closeInsideModal") {
         openModallyFromHandler([] {});
         when([&] { return box.isModalShowing() && exposed(box); }, [&] {
-            QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, QPoint(290, 9));
+            click(&box, closeControl->geometry().center());
+            say(stdout, "clicked");
+        });
+    } else if (scenario == "closeInsideCloseUp") {
+        // The close-up's own close control, while the main window's handler waits in its show.
+        openFromHandler([&] { window.pl4i_DblClick(); });
+        when([] {
+            CloseUpWindow *zoom = topLevel<CloseUpWindow>();
+            return zoom && zoom->isModalShowing() && zoom->windowHandle() && zoom->windowHandle()->isExposed();
+        }, [&] {
+            click(topLevel<CloseUpWindow>(), CloseGlyph);
             say(stdout, "clicked");
         });
     } else if (scenario == "zeroPeriod") {
@@ -233,7 +243,7 @@ private slots:
     void layoutAfterLoad();
     void clockLabelsAfterLoad_data();
     void clockLabelsAfterLoad();
-    void windowSettings();
+    void loadStartsAtDaysWithBodiesAtRest();
 
     void decorativeInputChangesNothing_data();
     void decorativeInputChangesNothing();
@@ -248,6 +258,7 @@ private slots:
     void switchingScaleMovesNoBody_data();
     void switchingScaleMovesNoBody();
     void minimiseKeepsTimersRunning();
+    void restoredWindowShowsWhatChangedWhileMinimised();
 
     void modalShowBlocksMainWindowButNotItsTimers_data();
     void modalShowBlocksMainWindowButNotItsTimers();
@@ -258,7 +269,6 @@ private slots:
 private:
     void showWindow();
     void freezeTimers();
-    void click(QPoint clientPoint);
     template <class T = Element>
     T *element(const char *name) const
     {
@@ -293,12 +303,6 @@ void TestMainWindow::freezeTimers()
 {
     timer("time")->setEnabled(false);
     timer("Timer1")->setEnabled(false);
-}
-
-// A real press and release at a point of the client area, routed by Qt to the widget under it.
-void TestMainWindow::click(QPoint clientPoint)
-{
-    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, clientPoint + ClientOrigin);
 }
 
 WindowState TestMainWindow::state() const
@@ -370,34 +374,37 @@ void TestMainWindow::layoutAfterLoad_data()
                   QColor topEdge = QColor()) {
         QTest::newRow(name) << QString::fromLatin1(kind) << rect << picture << visible << centre << topEdge;
     };
+    // The places the other tests click and read come from the layout, checked here.
+    const QRect seconds = ScaleButtons[Seconds].rect, minutes = ScaleButtons[Minutes].rect,
+                days = ScaleButtons[Days].rect;
     row("Image5", "picture", {526, 62, 257, 84}, {257, 84}, true, none);
-    row("Image4", "picture", {11, 11, 96, 87}, {96, 87}, true, none);
-    row("daya", "hotspot", {733, 315, 55, 16}, {}, true, none);
-    row("mina", "hotspot", {733, 296, 55, 16}, {}, true, none);
-    row("seca", "hotspot", {733, 277, 55, 16}, {}, true, none);
-    row("dayb", "shape", {733, 315, 55, 16}, {}, true, none, Qt::white);
-    row("minb", "shape", {733, 296, 55, 16}, {}, false, none, Qt::white);
-    row("secb", "shape", {733, 277, 55, 16}, {}, false, none, Qt::white);
+    row("Image4", "picture", Portrait, Portrait.size(), true, none);
+    row("daya", "hotspot", days, {}, true, none);
+    row("mina", "hotspot", minutes, {}, true, none);
+    row("seca", "hotspot", seconds, {}, true, none);
+    row("dayb", "shape", days, {}, true, none, Qt::white);
+    row("minb", "shape", minutes, {}, false, none, Qt::white);
+    row("secb", "shape", seconds, {}, false, none, Qt::white);
     row("year", "label", {684, 307, 44, 21}, {}, true, none);
     row("month", "label", {640, 307, 33, 21}, {}, true, none);
     row("day", "label", {596, 307, 33, 21}, {}, true, none);
     row("sec", "label", {689, 278, 33, 21}, {}, true, none);
     row("min", "label", {639, 278, 33, 21}, {}, true, none);
     row("hrs", "label", {596, 278, 33, 21}, {}, true, none);
-    row("pl4i", "picture", {630, 561, 24, 25}, {47, 49}, true, none);
-    row("pl4", "picture", {290, 130, 20, 20}, {47, 49}, true, none);
-    row("pl1", "picture", {293, 256, 10, 10}, {48, 48}, true, none);
-    row("pl1i", "picture", {462, 567, 13, 12}, {48, 48}, true, none);
-    row("Image3", "picture", {-1, 517, 95, 82}, {95, 82}, true, none);
-    row("pl5i", "shape", {736, 567, 13, 14}, {}, true, QColor(0x404040));
-    row("pl3i", "shape", {562, 564, 20, 20}, {}, true, QColor(0x5e4431));
-    row("pl2i", "shape", {508, 567, 14, 14}, {}, true, QColor(0x415063));
-    row("Image2", "hotspot", {765, 6, 14, 13}, {}, true, none);
-    row("pl5", "shape", {288, 96, 8, 8}, {}, true, QColor(0x404040));
-    row("pl3", "shape", {292, 186, 14, 14}, {}, true, QColor(0x5e4431));
-    row("pl2", "shape", {293, 224, 10, 10}, {}, true, QColor(0x415063));
-    row("Image1", "hotspot", {779, 0, 20, 18}, {}, true, none);
-    row("sun", "shape", {284, 291, 28, 29}, {}, true, none);
+    row("pl4i", "picture", LegendIcons[3], {47, 49}, true, none);
+    row("pl4", "picture", BodyBoxes[3], {47, 49}, true, none);
+    row("pl1", "picture", BodyBoxes[0], {48, 48}, true, none);
+    row("pl1i", "picture", LegendIcons[0], {48, 48}, true, none);
+    row("Image3", "picture", ToolsBox, ToolsBox.size(), true, none);
+    row("pl5i", "shape", LegendIcons[4], {}, true, QColor(0x404040));
+    row("pl3i", "shape", LegendIcons[2], {}, true, QColor(0x5e4431));
+    row("pl2i", "shape", LegendIcons[1], {}, true, QColor(0x415063));
+    row("Image2", "hotspot", MinimiseBox, {}, true, none);
+    row("pl5", "shape", BodyBoxes[4], {}, true, QColor(0x404040));
+    row("pl3", "shape", BodyBoxes[2], {}, true, QColor(0x5e4431));
+    row("pl2", "shape", BodyBoxes[1], {}, true, QColor(0x415063));
+    row("Image1", "hotspot", CloseBox, {}, true, none);
+    row("sun", "shape", Sun, {}, true, none);
 }
 
 // Read right after the show, before any event: the bodies still stand in their column above the sun.
@@ -500,24 +507,10 @@ void TestMainWindow::clockLabelsAfterLoad()
              qPrintable(QStringLiteral("ink margins %1 and %2").arg(leftMargin).arg(rightMargin)));
 }
 
-void TestMainWindow::windowSettings()
+// The window's settings and timers are checked beside the other windows' (tst_windows).
+void TestMainWindow::loadStartsAtDaysWithBodiesAtRest()
 {
     showWindow();
-    QCOMPARE(m_window->size(), QSize(800, 600));
-    QCOMPARE(m_window->minimumSize(), QSize(800, 600));
-    QCOMPARE(m_window->maximumSize(), QSize(800, 600));
-    QCOMPARE(m_window->clientRect(), QRect(1, 1, 798, 598));
-    QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(m_window->windowType(), Qt::Window); // a task-bar entry: not a tool window
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Orrery")); // what task bars show
-    QCOMPARE(m_window->windowState(), Qt::WindowNoState);
-    QVERIFY2(isCentred(m_window.get()),
-             qPrintable(QStringLiteral("at %1,%2 on a %3x%4 screen")
-                            .arg(m_window->frameGeometry().x())
-                            .arg(m_window->frameGeometry().y())
-                            .arg(QGuiApplication::primaryScreen()->geometry().width())
-                            .arg(QGuiApplication::primaryScreen()->geometry().height())));
-
     QCOMPARE(m_window->timeScale(), TimeScale::Days);
     const OrbitTable initial = orbit::initialTable();
     for (int i = 0; i < 5; ++i) {
@@ -525,9 +518,6 @@ void TestMainWindow::windowSettings()
         QCOMPARE(m_window->orbits()[i].period, initial[i].period);
         QCOMPARE(m_window->orbits()[i].counter, 0.0);
     }
-    QCOMPARE(toolkit::TimerProbe::interval(timer("time")), 250);
-    QCOMPARE(toolkit::TimerProbe::interval(timer("Timer1")), 50);
-    QCOMPARE(toolkit::TimerProbe::interval(timer("welcome")), 1);
 }
 
 // ---- Input ------------------------------------------------------------------------------
@@ -559,12 +549,9 @@ void TestMainWindow::decorativeInputChangesNothing_data()
     on("year double", "year", DoubleClick);
     on("seca right click", "seca", RightClick);
     on("Image2 right click", "Image2", RightClick);
-    at("skin top bar", {400, 15});
-    at("skin porthole", {150, 300});
-    at("skin bottom plate", {620, 450});
-    at("skin beside the button faces", {730, 300});
-    at("skin bottom left", {200, 590});
-    at("skin double", {400, 15}, DoubleClick);
+    for (const Spot &spot : BareSkin)
+        at(spot.name, spot.at);
+    at("skin double", BareSkin[0].at, DoubleClick);
     const std::pair<const char *, Qt::Key> keys[] = {
         {"key Escape", Qt::Key_Escape}, {"key Return", Qt::Key_Return}, {"key Space", Qt::Key_Space},
         {"key F4", Qt::Key_F4}};
@@ -602,13 +589,13 @@ void TestMainWindow::decorativeInputChangesNothing()
     QWindow *handle = m_window->windowHandle();
     switch (Input(input)) {
     case Click:
-        click(point);
+        click(m_window.get(), point);
         break;
     case DoubleClick:
-        QTest::mouseDClick(handle, Qt::LeftButton, {}, point + ClientOrigin);
+        doubleClick(m_window.get(), point);
         break;
     case RightClick:
-        QTest::mouseClick(handle, Qt::RightButton, {}, point + ClientOrigin);
+        click(m_window.get(), point, Qt::RightButton);
         break;
     case Key:
         QTest::keyClick(handle, Qt::Key(key));
@@ -626,18 +613,19 @@ void TestMainWindow::clickThroughOutlineReachesHotspot_data()
     QTest::addColumn<TimeScale>("scale");
     QTest::addColumn<QString>("topRow"); // after the click, from "05 30 40"
 
-    QTest::newRow("shown dayb, top-left corner") << QStringList() << QPoint(733, 315) << TimeScale::Days
-                                                 << "0 00 00";
+    const QRect seconds = ScaleButtons[Seconds].rect, minutes = ScaleButtons[Minutes].rect,
+                days = ScaleButtons[Days].rect;
+    QTest::newRow("shown dayb, top-left corner") << QStringList() << days.topLeft() << TimeScale::Days << "0 00 00";
     QTest::newRow("shown dayb, bottom-right corner")
-        << QStringList() << QPoint(787, 330) << TimeScale::Days << "0 00 00";
+        << QStringList() << days.bottomRight() << TimeScale::Days << "0 00 00";
     QTest::newRow("hidden secb, bottom-right corner")
-        << QStringList() << QPoint(787, 292) << TimeScale::Seconds << "05 30 40";
-    QTest::newRow("shown minb, centre") << QStringList{"10min"} << QPoint(760, 303) << TimeScale::Minutes
+        << QStringList() << seconds.bottomRight() << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("shown minb, centre") << QStringList{"10min"} << middle(minutes) << TimeScale::Minutes
                                         << "05 30 00";
     QTest::newRow("shown secb, top-left corner")
-        << QStringList{"10sec"} << QPoint(733, 277) << TimeScale::Seconds << "05 30 40";
-    QTest::newRow("hidden dayb after 10min") << QStringList{"10min"} << QPoint(786, 329) << TimeScale::Days
-                                             << "0 00 00";
+        << QStringList{"10sec"} << seconds.topLeft() << TimeScale::Seconds << "05 30 40";
+    QTest::newRow("hidden dayb after 10min") << QStringList{"10min"} << days.bottomRight() - QPoint(1, 1)
+                                             << TimeScale::Days << "0 00 00";
 }
 
 // Outlines take no mouse input: a click on one is a click on the hotspot beneath.
@@ -651,9 +639,9 @@ void TestMainWindow::clickThroughOutlineReachesHotspot()
     freezeTimers();
     showWindow();
     for (const QString &caption : before)
-        click(face(caption));
+        click(m_window.get(), face(caption));
     setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
-    click(point);
+    click(m_window.get(), point);
     QCOMPARE(m_window->timeScale(), scale);
     QCOMPARE(clockOf(*m_window).section(QStringLiteral(" / "), 0, 0), topRow);
 }
@@ -723,7 +711,7 @@ void TestMainWindow::scaleButtonsSwitchScale()
     QTRY_VERIFY_WITH_TIMEOUT(valueOf(clockOf(*m_window)).dayNumber > valueOf("0 00 00 / 1 1 4000").dayNumber,
                              Generous);
     for (const QString &caption : faces)
-        click(face(caption));
+        click(m_window.get(), face(caption));
 
     QCOMPARE(m_window->timeScale(), scale);
     for (const char *name : {"secb", "minb", "dayb"})
@@ -760,13 +748,13 @@ void TestMainWindow::clickOnCurrentScaleOnlyWritesResets()
 
     freezeTimers();
     showWindow();
-    click(face(caption));
+    click(m_window.get(), face(caption));
     for (int i = 0; i < 7; ++i)
         m_window->Timer1_Timer();
     setTopRow(QStringLiteral("05"), QStringLiteral("30"), QStringLiteral("40"));
     const WindowState before = state();
 
-    click(face(caption));
+    click(m_window.get(), face(caption));
     WindowState expected = before;
     expected.clock = topRow + before.clock.mid(before.clock.indexOf(QStringLiteral(" / ")));
     compareStates(state(), expected);
@@ -801,7 +789,7 @@ void TestMainWindow::switchingScaleMovesNoBody()
     QTRY_VERIFY_WITH_TIMEOUT(m_window->orbits()[0].counter >= 7, Generous);
     freezeTimers();
     for (const QString &c : before)
-        click(face(c));
+        click(m_window.get(), face(c));
 
     const OrbitTable old = m_window->orbits();
     QList<Point> oldPlaces;
@@ -811,7 +799,7 @@ void TestMainWindow::switchingScaleMovesNoBody()
         oldPixels << element(name)->pos();
     }
 
-    click(face(caption));
+    click(m_window.get(), face(caption));
     for (int i = 0; i < 5; ++i) {
         const OrbitBody &body = m_window->orbits()[i];
         QCOMPARE(body.radius, old[i].radius);
@@ -843,7 +831,7 @@ void TestMainWindow::minimiseKeepsTimersRunning()
 {
     showWindow();
     const QRect whereShown = m_window->frameGeometry();
-    click({772, 12}); // Image2, over the minimise glyph
+    click(m_window.get(), MinimiseGlyph);
     QVERIFY(m_window->windowState().testFlag(Qt::WindowMinimized));
     // Nobody sees it, though this platform, as some window managers do, keeps it exposed.
     QTRY_VERIFY_WITH_TIMEOUT(toolkit::TimerProbe::isBatching(timer("Timer1")), Generous);
@@ -861,6 +849,28 @@ void TestMainWindow::minimiseKeepsTimersRunning()
     QVERIFY(m_window->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!toolkit::TimerProbe::isBatching(timer("Timer1")), Generous);
     QCOMPARE(m_window->frameGeometry(), whereShown);
+}
+
+// Minimised, the window asks for no repaint; restored, the screen shows what changed meanwhile,
+// not what it showed when it went.
+void TestMainWindow::restoredWindowShowsWhatChangedWhileMinimised()
+{
+    showWindow();
+    const QRect date = DateLabels.translated(m_window->clientRect().topLeft());
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*m_window).copy(date), repaintedInFull(*m_window).copy(date), Generous);
+    const QImage shownBefore = onScreen(*m_window).copy(date);
+    const QString day = element<Label>("day")->text();
+
+    click(m_window.get(), MinimiseGlyph);
+    QTRY_VERIFY_WITH_TIMEOUT(toolkit::TimerProbe::isBatching(timer("Timer1")), Generous);
+    QTRY_VERIFY_WITH_TIMEOUT(element<Label>("day")->text() != day, Generous);
+    freezeTimers(); // from here on only the restore can bring the new date to the screen
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized); // as the task bar restores it
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isMinimized(), Generous);
+
+    const QImage dateNow = repaintedInFull(*m_window).copy(date);
+    QVERIFY(dateNow != shownBefore);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*m_window).copy(date), dateNow, Generous);
 }
 
 // ---- Behind a secondary window ----------------------------------------------------------
@@ -903,7 +913,7 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
                [&] {
                    clockAtShow = clockOf(*m_window);
                    bodiesAtShow = bodies();
-                   click(face(QStringLiteral("10sec")));
+                   click(m_window.get(), face(QStringLiteral("10sec")));
                    scaleAfterClick = m_window->timeScale();
                })
         .then("the clock and every body run on behind it",
@@ -917,9 +927,9 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
               },
               [&] {
                   if (closeUp) // its own legend icon hides it
-                      QTest::mouseDClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(642, 573) + ClientOrigin);
-                  else // "ok", in a window without a frame
-                      QTest::mouseClick(shown->windowHandle(), Qt::LeftButton, {}, QPoint(150, 86));
+                      doubleClick(shown, Planet4Icon);
+                  else
+                      click(shown, MessageOk);
               });
     steps.start();
     if (closeUp)
@@ -930,7 +940,7 @@ void TestMainWindow::modalShowBlocksMainWindowButNotItsTimers()
     QVERIFY(!shown->isVisible());
     QCOMPARE(scaleAfterClick, TimeScale::Days);
 
-    click(face(QStringLiteral("10sec")));
+    click(m_window.get(), face(QStringLiteral("10sec")));
     QCOMPARE(m_window->timeScale(), TimeScale::Seconds);
 }
 
@@ -945,6 +955,7 @@ void TestMainWindow::programEnds_data()
     QTest::newRow("close control") << "close" << false << false;
     QTest::newRow("close control with a hidden window") << "closeWithHiddenWindow" << false << false;
     QTest::newRow("close control of a modal window") << "closeInsideModal" << false << true;
+    QTest::newRow("close control of the close-up") << "closeInsideCloseUp" << false << true;
     QTest::newRow("period 0 at the next orbit tick") << "zeroPeriod" << true << false;
     QTest::newRow("period 0 while a modal window is up") << "zeroPeriodInsideModal" << true << true;
     QTest::newRow("a tick throws while a modal window is up") << "throwInsideModal" << true << true;

@@ -1,11 +1,12 @@
 // The message window: its layout, the warning sign's cycle, where presses land, and
 // mymsg's modal show, driven with real mouse events on the offscreen platform.
+#include "layout.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "pictures.h"
 #include "quietmainwindow.h"
-#include "timerprobe.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -19,11 +20,7 @@ Q_DECLARE_METATYPE(Qt::MouseButton)
 
 namespace {
 
-// A click at a point of the window, through the platform, so the window finds the element.
-void click(QWidget *window, QPoint at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(window->windowHandle(), button, {}, at);
-}
+using namespace layout;
 
 // A press at a window point with the pointer standing there, a move by offset with the
 // button held, and the release.
@@ -59,9 +56,6 @@ toolkit::Timer *signTimer(const QWidget *window)
     return window->findChild<toolkit::Timer *>(QStringLiteral("p"));
 }
 
-const QPoint Ok(150, 86);
-const QPoint CloseCross(292, 8);
-const QPoint TitleStrip(150, 10);
 const QPoint DragBy(-40, -30);
 
 } // namespace
@@ -72,10 +66,6 @@ class TestMessageWindow : public QObject
 
 private slots:
     void initTestCase() { dropRaiseWarnings(); }
-    void windowSettings();
-    void elementRectangles_data();
-    void elementRectangles();
-    void elementsStackInDeclaredOrder();
     void labelsDrawInTheirBoxes_data();
     void labelsDrawInTheirBoxes();
     void firstVisibleChangeIsFrame2();
@@ -90,81 +80,6 @@ private slots:
     void czechTextsRoundTrip();
 };
 
-void TestMessageWindow::windowSettings()
-{
-    MessageWindow w;
-    QCOMPARE(w.size(), QSize(300, 100));
-    QCOMPARE(w.minimumSize(), QSize(300, 100));
-    QCOMPARE(w.maximumSize(), QSize(300, 100));
-    QCOMPARE(w.clientRect(), QRect(0, 0, 300, 100));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Orrery"));
-    QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QCOMPARE(w.windowType(), Qt::Dialog); // to window managers a dialog, without a task-bar entry
-    QVERIFY(!w.isVisible());
-    QCOMPARE(w.frame(), 0);
-
-    toolkit::Timer *p = signTimer(&w);
-    QVERIFY(p);
-    QCOMPARE(toolkit::TimerProbe::interval(p), 100);
-    QVERIFY(p->isEnabled());
-}
-
-void TestMessageWindow::elementRectangles_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect"); // a holder's position does not matter, only its size
-    QTest::addColumn<bool>("holder");
-    QTest::addColumn<bool>("hasPicture");
-
-    QTest::newRow("Image3") << "Image3" << QRect(0, 0, 285, 21) << false << false;
-    QTest::newRow("txt") << "txt" << QRect(71, 20, 221, 55) << false << false;
-    QTest::newRow("cpt") << "cpt" << QRect(15, 2, 270, 13) << false << false;
-    QTest::newRow("Image2") << "Image2" << QRect(93, 76, 110, 21) << false << false;
-    QTest::newRow("Image1") << "Image1" << QRect(284, 2, 16, 14) << false << false;
-    for (const char *name : {"p4", "p3", "p2", "p1"})
-        QTest::newRow(name) << name << QRect(0, 0, 70, 100) << true << true;
-    QTest::newRow("i") << "i" << QRect(0, 0, 70, 100) << false << false;
-}
-
-void TestMessageWindow::elementRectangles()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, rect);
-    QFETCH(bool, holder);
-    QFETCH(bool, hasPicture);
-
-    MessageWindow w;
-    signTimer(&w)->setEnabled(false);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-
-    auto *element = w.findChild<toolkit::Element *>(name);
-    QVERIFY(element);
-    QCOMPARE(element->container(), static_cast<toolkit::Container *>(&w));
-    QCOMPARE(!element->isVisible(), holder);
-    if (holder)
-        QCOMPARE(element->size(), rect.size());
-    else
-        QCOMPARE(element->geometry(), rect);
-    if (auto *pic = qobject_cast<toolkit::Picture *>(element)) {
-        QCOMPARE(!pic->picture().isNull(), hasPicture);
-        if (hasPicture)
-            QCOMPARE(pic->picture().size(), rect.size()); // every frame is exactly the sign's size
-    }
-}
-
-void TestMessageWindow::elementsStackInDeclaredOrder()
-{
-    MessageWindow w;
-    const QStringList topmostFirst = {"Image3", "txt", "cpt", "Image2", "Image1", "p4", "p3", "p2", "p1", "i"};
-    QStringList stacked; // the elements run from the bottom of the stack upwards
-    for (QObject *child : w.elements()) {
-        if (topmostFirst.contains(child->objectName()))
-            stacked.prepend(child->objectName());
-    }
-    QCOMPARE(stacked, topmostFirst);
-}
-
 void TestMessageWindow::labelsDrawInTheirBoxes_data()
 {
     QTest::addColumn<QString>("caption");
@@ -178,13 +93,14 @@ void TestMessageWindow::labelsDrawInTheirBoxes_data()
     QString manyWords;
     for (int n = 0; n < 80; ++n)
         manyWords += block + u' ';
-    const QRect cpt(15, 2, 270, 13), txt(71, 20, 221, 55);
+    const QRect cpt = MessageCaption, txt = MessageText;
+    const int middle = cpt.left() + cpt.width() / 2, left = txt.left();
 
-    QTest::newRow("caption, centred") << block << QString() << cpt << 150 << -1 << 5;
-    QTest::newRow("text, left-aligned") << QString() << block << txt << -1 << 71 << 5;
-    QTest::newRow("a line feed starts a new line") << QString() << block + u'\n' + block << txt << -1 << 71 << 18;
-    QTest::newRow("a wide caption keeps to its one line") << manyWords << QString() << cpt << 150 << -1 << 5;
-    QTest::newRow("a long text wraps and is cut at the bottom") << QString() << manyWords << txt << -1 << 71 << 50;
+    QTest::newRow("caption, centred") << block << QString() << cpt << middle << -1 << 5;
+    QTest::newRow("text, left-aligned") << QString() << block << txt << -1 << left << 5;
+    QTest::newRow("a line feed starts a new line") << QString() << block + u'\n' + block << txt << -1 << left << 18;
+    QTest::newRow("a wide caption keeps to its one line") << manyWords << QString() << cpt << middle << -1 << 5;
+    QTest::newRow("a long text wraps and is cut at the bottom") << QString() << manyWords << txt << -1 << left << 50;
 }
 
 void TestMessageWindow::labelsDrawInTheirBoxes()
@@ -203,13 +119,13 @@ void TestMessageWindow::labelsDrawInTheirBoxes()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    const QRect whole(0, 0, 300, 100);
+    const QRect whole(QPoint(), MessageSize);
     const QImage shown = grabArea(&w, whole);
     const QImage background = backgroundArea(whole);
     QRect drawn;
     int inTextColour = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 300; ++x) {
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
             if (shown.pixel(x, y) == background.pixel(x, y))
                 continue;
             drawn |= QRect(x, y, 1, 1);
@@ -234,7 +150,7 @@ void TestMessageWindow::firstVisibleChangeIsFrame2()
     signTimer(&w)->setEnabled(false);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect signArea(0, 0, 70, 100);
+    const QRect signArea = MessageSign;
 
     const QImage before = grabArea(&w, signArea);
     QCOMPARE(before, backgroundArea(signArea));
@@ -274,22 +190,24 @@ void TestMessageWindow::pressRouting_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("drags");
 
-    QTest::newRow("title strip") << TitleStrip << Qt::LeftButton << true;
-    QTest::newRow("title strip, right button") << TitleStrip << Qt::RightButton << true;
-    QTest::newRow("title strip, middle button") << TitleStrip << Qt::MiddleButton << true;
-    QTest::newRow("sign's top, under the strip") << QPoint(5, 5) << Qt::LeftButton << true;
-    QTest::newRow("caption text") << QPoint(20, 3) << Qt::LeftButton << true;
-    QTest::newRow("strip's last row") << QPoint(200, 20) << Qt::LeftButton << true;
-    QTest::newRow("close cross's leftmost column") << QPoint(284, 8) << Qt::LeftButton << true;
-    QTest::newRow("body text") << QPoint(150, 40) << Qt::LeftButton << false;
-    QTest::newRow("body text, right button") << QPoint(150, 40) << Qt::RightButton << false;
-    QTest::newRow("sign below the strip") << QPoint(30, 60) << Qt::LeftButton << false;
-    QTest::newRow("sign's bottom corner") << QPoint(5, 95) << Qt::RightButton << false;
-    QTest::newRow("bare strip below the text") << QPoint(250, 85) << Qt::LeftButton << true;
-    QTest::newRow("bare strip below the text, right button") << QPoint(250, 85) << Qt::RightButton << true;
-    QTest::newRow("bare strip left of ok") << QPoint(80, 90) << Qt::LeftButton << true;
-    QTest::newRow("right margin") << QPoint(296, 50) << Qt::LeftButton << true;
-    QTest::newRow("column 70") << QPoint(70, 50) << Qt::LeftButton << true;
+    const QPoint closeLeftColumn(MessageCloseBox.left(), MessageClose.y());
+    QTest::newRow("title strip") << MessageStrip << Qt::LeftButton << true;
+    QTest::newRow("title strip, right button") << MessageStrip << Qt::RightButton << true;
+    QTest::newRow("title strip, middle button") << MessageStrip << Qt::MiddleButton << true;
+    QTest::newRow("sign's top, under the strip") << MessageStripOverSign << Qt::LeftButton << true;
+    QTest::newRow("caption text") << MessageCaption.topLeft() + QPoint(5, 1) << Qt::LeftButton << true;
+    QTest::newRow("strip's last row") << QPoint(MessageStrip.x(), MessageTitleStrip.bottom()) << Qt::LeftButton
+                                      << true;
+    QTest::newRow("close cross's leftmost column") << closeLeftColumn << Qt::LeftButton << true;
+    QTest::newRow("body text") << MessageBodyText << Qt::LeftButton << false;
+    QTest::newRow("body text, right button") << MessageBodyText << Qt::RightButton << false;
+    QTest::newRow("sign below the strip") << MessageSignBody << Qt::LeftButton << false;
+    QTest::newRow("sign's bottom corner") << MessageSign.bottomLeft() + QPoint(5, -4) << Qt::RightButton << false;
+    QTest::newRow("bare strip below the text") << MessageBareStrip << Qt::LeftButton << true;
+    QTest::newRow("bare strip below the text, right button") << MessageBareStrip << Qt::RightButton << true;
+    QTest::newRow("bare strip left of ok") << MessageBareLeftOfOk << Qt::LeftButton << true;
+    QTest::newRow("right margin") << MessageRightMargin << Qt::LeftButton << true;
+    QTest::newRow("column 70") << MessageGap << Qt::LeftButton << true;
 }
 
 // A press starts the drag where the title strip or the bare window takes it; the
@@ -314,8 +232,8 @@ void TestMessageWindow::pressRouting()
 
     // The drag has ended: moving the pointer without a button leaves the window alone.
     QTRY_COMPARE(w.windowHandle()->position(), expected);
-    QCursor::setPos(w.mapToGlobal(QPoint(10, 50)));
-    QTest::mouseMove(w.windowHandle(), QPoint(10, 50));
+    QCursor::setPos(w.mapToGlobal(MessageSignBody));
+    QTest::mouseMove(w.windowHandle(), MessageSignBody);
     QCoreApplication::processEvents();
     QCOMPARE(w.pos(), expected);
 }
@@ -326,17 +244,20 @@ void TestMessageWindow::clicksThatHide_data()
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("hides");
 
-    QTest::newRow("ok") << Ok << Qt::LeftButton << true;
-    QTest::newRow("ok's top-left corner") << QPoint(93, 76) << Qt::LeftButton << true;
-    QTest::newRow("ok's bottom-right corner") << QPoint(202, 96) << Qt::LeftButton << true;
-    QTest::newRow("close cross") << CloseCross << Qt::LeftButton << true;
-    QTest::newRow("close cross's bottom-right corner") << QPoint(299, 15) << Qt::LeftButton << true;
-    QTest::newRow("column 284, under the title strip") << QPoint(284, 8) << Qt::LeftButton << false;
-    QTest::newRow("above the close cross") << QPoint(292, 1) << Qt::LeftButton << false;
-    QTest::newRow("below the close cross") << QPoint(292, 16) << Qt::LeftButton << false;
-    QTest::newRow("ok, right button") << Ok << Qt::RightButton << false;
-    QTest::newRow("close cross, right button") << CloseCross << Qt::RightButton << false;
-    QTest::newRow("body text") << QPoint(150, 40) << Qt::LeftButton << false;
+    QTest::newRow("ok") << MessageOk << Qt::LeftButton << true;
+    QTest::newRow("ok's top-left corner") << MessageOkBox.topLeft() << Qt::LeftButton << true;
+    QTest::newRow("ok's bottom-right corner") << MessageOkBox.bottomRight() << Qt::LeftButton << true;
+    QTest::newRow("close cross") << MessageClose << Qt::LeftButton << true;
+    QTest::newRow("close cross's bottom-right corner") << MessageCloseBox.bottomRight() << Qt::LeftButton << true;
+    QTest::newRow("column 284, under the title strip")
+        << QPoint(MessageCloseBox.left(), MessageClose.y()) << Qt::LeftButton << false;
+    QTest::newRow("above the close cross") << QPoint(MessageClose.x(), MessageCloseBox.top() - 1) << Qt::LeftButton
+                                           << false;
+    QTest::newRow("below the close cross") << QPoint(MessageClose.x(), MessageCloseBox.bottom() + 1)
+                                           << Qt::LeftButton << false;
+    QTest::newRow("ok, right button") << MessageOk << Qt::RightButton << false;
+    QTest::newRow("close cross, right button") << MessageClose << Qt::RightButton << false;
+    QTest::newRow("body text") << MessageBodyText << Qt::LeftButton << false;
 }
 
 void TestMessageWindow::clicksThatHide()
@@ -355,7 +276,7 @@ void TestMessageWindow::clicksThatHide()
     QCOMPARE(w.isVisible(), !hides);
     QCOMPARE(w.pos(), place); // a click without a move drags nowhere
     if (!hides) {
-        click(&w, Ok);
+        click(&w, MessageOk);
         QVERIFY(!w.isVisible()); // and nothing is left stuck
     }
 }
@@ -383,7 +304,7 @@ void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
               },
               [&] {
                   shownWhileWaiting = msg->isVisible() && msg->isModalShowing();
-                  click(msg, Ok);
+                  click(msg, MessageOk);
               });
     steps.start();
     main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
@@ -400,7 +321,7 @@ void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
     MessageWindow *second = nullptr;
     Steps again;
     again.then("message shown again", [&] { return (second = topLevel<MessageWindow>()) && second->isVisible(); },
-               [&] { click(second, CloseCross); });
+               [&] { click(second, MessageClose); });
     again.start();
     main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
     QVERIFY2(again.finished(), qPrintable(again.failure()));
@@ -424,10 +345,10 @@ void TestMessageWindow::reuseKeepsPlaceTextsAndSign()
               [&] {
                   centred = isCentred(msg);
                   firstPlace = msg->pos();
-                  pressMoveRelease(msg, TitleStrip, DragBy);
+                  pressMoveRelease(msg, MessageStrip, DragBy);
               })
         .then("dragged", [&] { return msg->pos() == firstPlace + DragBy; },
-              [&] { click(msg, Ok); }); // the very next click after a drag
+              [&] { click(msg, MessageOk); }); // the very next click after a drag
     first.start();
     main.mymsg(QStringLiteral("first caption"), QStringLiteral("first text"));
     QVERIFY2(first.finished(), qPrintable(first.failure()));
@@ -459,7 +380,7 @@ void TestMessageWindow::reuseKeepsPlaceTextsAndSign()
         .then("the sign moves on", [&] { return msg->frame() != frameShown; },
               [&] {
                   signMovedOn = true;
-                  click(msg, CloseCross);
+                  click(msg, MessageClose);
               });
     second.start();
     main.mymsg(QStringLiteral("second caption"), QStringLiteral("second text"));
@@ -478,7 +399,7 @@ void TestMessageWindow::reuseKeepsPlaceTextsAndSign()
     third.then("message shown a third time", [&] { return msg->isVisible(); },
                [&] {
                    thirdPlace = msg->pos();
-                   click(msg, Ok);
+                   click(msg, MessageOk);
                });
     third.start();
     main.mymsg(QStringLiteral("third"), QStringLiteral("third"));
@@ -491,8 +412,8 @@ void TestMessageWindow::emptyTextsLeaveLabelsBlank()
     QuietMainWindow main;
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    const QRect captionArea(15, 2, 270, 13);
-    const QRect textArea(71, 20, 221, 55);
+    const QRect captionArea = MessageCaption;
+    const QRect textArea = MessageText;
 
     MessageWindow *msg = nullptr;
     QImage caption, text;
@@ -516,7 +437,7 @@ void TestMessageWindow::emptyTextsLeaveLabelsBlank()
               },
               [&] {
                   stillShown = msg->isVisible();
-                  click(msg, CloseCross);
+                  click(msg, MessageClose);
               });
     steps.start();
     main.mymsg(QString(), QString());
@@ -537,7 +458,7 @@ void TestMessageWindow::czechTextsRoundTrip()
     const QString czechCaption = u"Zpráva – ěščřžýáíé ů"_qs;
     const QString czechText = u"Toto je TOP SECRET pracovní verze, spousta věcí nefunguje!\nŘádek dvě: ĚŠČŘŽÝÁÍÉŮÚ"_qs;
     const QString plainText = u"Toto je TOP SECRET pracovni verze, spousta veci nefunguje!\nRadek dve: ESCRZYAIEUU"_qs;
-    const QRect textArea(71, 20, 221, 55);
+    const QRect textArea = MessageText;
 
     struct Shown {
         QString caption, text;
@@ -551,7 +472,7 @@ void TestMessageWindow::czechTextsRoundTrip()
         steps.then("message shown", [&] { return (msg = topLevel<MessageWindow>()) && msg->isVisible(); },
                    [&] {
                        shown = {msg->cpt()->text(), msg->txt()->text(), grabArea(msg, textArea), {}};
-                       click(msg, Ok);
+                       click(msg, MessageOk);
                    });
         steps.start();
         main.mymsg(caption, text);

@@ -1,6 +1,7 @@
 // The two steady ticks of the main window, called on a shown window: what they keep
 // consistent, that the orbit tick allocates nothing and repaints only where the bodies move.
 #include "heapcounter.h"
+#include "layout.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
 
@@ -26,7 +27,7 @@ Allocations countAllocations(Work work)
 
 namespace {
 
-constexpr QPointF OrbitCentre(298, 305.5);
+using layout::OrbitCentre;
 const char *const BodyNames[5] = {"pl1", "pl2", "pl3", "pl4", "pl5"};
 
 QString clockOf(const MainWindow &window)
@@ -147,13 +148,7 @@ void TestTicks::clockTicksCountDays()
 // more.
 void TestTicks::orbitTickAllocatesNothingAndRepaintsOnlyTheBodies()
 {
-    // The counting itself works: a deliberate allocation is seen.
-    static int *volatile kept;
-    const Allocations probe = countAllocations([] {
-        kept = new int(7);
-        delete kept;
-    });
-    QCOMPARE(probe.news, 1L);
+    QVERIFY(heapcounter::seesAllocations()); // else a count of zero means nothing
 
     PaintWatcher watch(m_window.get());
     const QPoint origin = m_window->clientRect().topLeft();

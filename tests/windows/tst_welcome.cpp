@@ -1,8 +1,10 @@
 // The welcome message: it greets once at start-up while the main window runs on behind
 // it, and comes back once per click on the tools picture.
+#include "layout.h"
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 
 #include <QApplication>
@@ -11,14 +13,7 @@
 
 namespace {
 
-const QPoint Ok(150, 86);             // message window, no frame
-const QPoint ToolsPicture(47, 559);   // main window, in window coordinates (1 px frame)
 constexpr int WaitMs = 20000;
-
-void click(QWidget *window, QPoint at)
-{
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);
-}
 
 bool messageUp()
 {
@@ -74,7 +69,7 @@ void TestWelcome::answerMessage(Steps &steps, ShowCounter &counter)
                   QVERIFY(timer("welcome")->isEnabled());
                   QCOMPARE(counter.shown, 1);
                   QCOMPARE(toolkit::Window::modal(), topLevel<MessageWindow>());
-                  click(topLevel<MessageWindow>(), Ok);
+                  click(topLevel<MessageWindow>(), layout::MessageOk);
               });
 }
 
@@ -126,7 +121,7 @@ void TestWelcome::comesBackOncePerToolsClick()
     answerMessage(steps, counter);
     steps.start();
     for (int n = 0; n < clicks; ++n)
-        click(m_main.get(), ToolsPicture);
+        click(m_main.get(), layout::Image3);
     QTRY_VERIFY_WITH_TIMEOUT(counter.shown == 1 && !timer("welcome")->isEnabled(), WaitMs);
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY(!messageUp());
