@@ -6,14 +6,16 @@
 //  [x] Window: one widget per top-level window; fixed client size, background colour and
 //      unscaled picture, optional one-pixel frame, no title bar, task-bar entry or none,
 //      centred at first show; show, modal show (nested loop, other windows blocked), hide
-//      keeping state, minimise, begin window drag (the platform's move, else following the
-//      pointer), load event, bare-area mouse-down; timers that tick from its first frame on.
+//      keeping state, minimise, begin window drag (WindowDrag: the platform's move, else
+//      following the pointer), a press on a blocked window brings the modal one to the front,
+//      load event, bare-area mouse-down; timers that tick from its first frame on.
 //  [x] Elements, windowless and painted by their window in declaration order: Picture (natural
 //      or stretched, a hotspot without picture), Label, Shape (circle, rounded rectangle; never
 //      takes the mouse), Panel (clips its own elements, has a picture).
 //  [x] Events: click and double-click (left button), mouse-down (any button), a window's keys
 //      (no modifier, no repeat; the window takes the keyboard when shown), timer tick.
-//  [x] Timer: millisecond interval, ticks never overlap, enabling an enabled timer changes nothing.
+//  [x] Timer: millisecond interval, ticks never overlap, enabling an enabled timer changes nothing;
+//      while its window is off the screen it runs its due ticks on whole-second wakeups.
 //  [x] Accessibility: each window and each element given a role, with name, state, bounds and
 //      its mouse gesture as an action; a window's focus element; a label's text through the
 //      text interface, its changes announced at most about once a second, at once after input,
