@@ -335,6 +335,7 @@ void announcePending()
         g_announcer->announce();
 }
 
+// For the tests (tests/support/announcementprobe.h): label changes that wait for their announcement.
 int pendingAnnouncements()
 {
     return g_announcer ? g_announcer->pending() : 0;

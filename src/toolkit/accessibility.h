@@ -23,7 +23,5 @@ bool assistiveToolsListen();
 void announceTextChange(Label *label, const QString &old);
 // Announces what waits: after every handler of the user's input.
 void announcePending();
-// Label changes that wait for their announcement.
-int pendingAnnouncements();
 
 } // namespace toolkit

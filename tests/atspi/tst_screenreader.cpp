@@ -3,6 +3,7 @@
 // input, nothing at all while no assistive tool listens), the element that has the keyboard,
 // and actions whose request returns before the modal window they open.
 #include "accessibility.h"
+#include "announcementprobe.h"
 #include "mainwindow.h"
 #include "modalsteps.h"
 #include "toolkit.h"
