@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "dispatch.h"
 #include "translation.h"
 
 #include <cerrno>
@@ -37,18 +38,13 @@ bool isQtOption(std::string_view argument)
     return false;
 }
 
-void say(std::FILE *stream, const QString &line)
-{
-    std::fprintf(stream, "orrery: %s\n", line.toLocal8Bit().constData());
-}
-
 // A help or version text; a full disk or closed pipe is a failure, as for any program's output.
 CommandLine answer(const QString &text)
 {
     if (std::fputs(text.toLocal8Bit().constData(), stdout) >= 0 && std::fflush(stdout) == 0)
         return {.exitCode = 0};
     const int error = errno;
-    say(stderr, toolkit::translate("CommandLine", "cannot write to standard output: %1")
+    toolkit::printError(toolkit::translate("CommandLine", "cannot write to standard output: %1")
                     .arg(QString::fromLocal8Bit(std::strerror(error))));
     return {.exitCode = 1};
 }
@@ -56,7 +52,7 @@ CommandLine answer(const QString &text)
 // WHY holds %1, where the argument goes.
 CommandLine refuse(const QString &why, std::string_view argument)
 {
-    say(stderr, why.arg(QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()))));
+    toolkit::printError(why.arg(QString::fromLocal8Bit(argument.data(), qsizetype(argument.size()))));
     return {.exitCode = 2};
 }
 
@@ -101,7 +97,7 @@ CommandLine readCommandLine(int argc, const char *const *argv)
             result.display = value;
     }
     if (!hasDisplay(result.platform, result.display)) {
-        say(stderr, toolkit::translate("CommandLine", "no display: DISPLAY is not set"));
+        toolkit::printError(toolkit::translate("CommandLine", "no display: DISPLAY is not set"));
         result.exitCode = 1;
     }
     return result;

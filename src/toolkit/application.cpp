@@ -24,8 +24,7 @@ QString g_platformProblem;
 // the dead connection may run.
 [[noreturn]] void giveUp(const QString &line)
 {
-    std::fprintf(stderr, "orrery: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    printError(line);
     std::_Exit(1);
 }
 
@@ -113,10 +112,8 @@ Application::Application(int &argc, char **argv, const QString &desktopFileName)
     g_platformProblem.clear();
     setDesktopFileName(desktopFileName);
     if (!endOnSignals(this)) {
-        const int error = errno;
-        std::fprintf(stderr, "orrery: %s: %s\n",
-                     translate("Application", "cannot catch termination signals").toLocal8Bit().constData(),
-                     std::strerror(error));
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        printError(translate("Application", "cannot catch termination signals") + QLatin1String(": ") + cause);
     }
 }
 

@@ -33,13 +33,16 @@ int exitCode()
     return g_exitCode;
 }
 
+void printError(const QString &why)
+{
+    std::fprintf(stderr, "orrery: %s\n", why.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 void reportRunTimeError(const char *what)
 {
     // The cause is the model's own words, English as the exception gives them.
-    const QString line = translate("Application", "run-time error: %1")
-                             .arg(QString::fromUtf8(what));
-    std::fprintf(stderr, "orrery: %s\n", line.toLocal8Bit().constData());
-    std::fflush(stderr);
+    printError(translate("Application", "run-time error: %1").arg(QString::fromUtf8(what)));
     endProgram(1);
 }
 

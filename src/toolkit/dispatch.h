@@ -1,5 +1,7 @@
 #pragma once
 // The one entry into every handler, and the end of the program.
+#include <QString>
+
 #include <exception>
 #include <utility>
 
@@ -14,6 +16,9 @@ struct ProgramEnd {};
 void endProgram(int exitCode = 0);
 bool isEnding();
 int exitCode();
+
+// Writes "orrery: WHY" as one line on stderr: every error the program reports takes this form.
+void printError(const QString &why);
 
 // The unhandled run-time error: one line on stderr, then endProgram with a non-zero code.
 void reportRunTimeError(const char *what);

@@ -14,13 +14,14 @@ Label::Label(Container *container, const QRect &rect, const QString &text, const
              Qt::Alignment alignment)
     : Element(container, rect), m_text(text), m_font(font), m_colour(colour), m_alignment(alignment)
 {
-    layOut();
 }
 
 // Word-wrapped at the label's width, each line aligned, from the top down, line under line:
 // where QPainter::drawText() puts them.
-void Label::layOut()
+const QTextLayout &Label::layout() const
 {
+    if (std::exchange(m_laidOut, true))
+        return m_layout;
     QString text = m_text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     m_layout.setText(text);
@@ -37,6 +38,7 @@ void Label::layOut()
         y += line.height();
     }
     m_layout.endLayout();
+    return m_layout;
 }
 
 void Label::setText(const QString &text)
@@ -44,7 +46,7 @@ void Label::setText(const QString &text)
     if (text == m_text)
         return;
     QString old = std::exchange(m_text, text);
-    layOut();
+    m_laidOut = false;
     refresh();
     if (accessibleRole() != QAccessible::NoRole && assistiveToolsListen())
         announceTextChange(this, old);
@@ -55,14 +57,14 @@ void Label::paint(QPainter &painter) const
     painter.save();
     painter.setClipRect(rect(), Qt::IntersectClip); // accents and the last line stop at its edges
     painter.setPen(m_colour);
-    m_layout.draw(&painter, {0, 0});
+    layout().draw(&painter, {0, 0});
     painter.restore();
 }
 
 QRect Label::characterRect(int offset) const
 {
-    const QTextLine line = m_layout.lineForTextPosition(offset);
-    if (!line.isValid() || offset < 0 || offset >= m_layout.text().size())
+    const QTextLine line = layout().lineForTextPosition(offset);
+    if (!line.isValid() || offset < 0 || offset >= m_text.size())
         return {};
     const qreal left = line.cursorToX(offset);
     const qreal right = line.cursorToX(offset + 1);
@@ -71,8 +73,9 @@ QRect Label::characterRect(int offset) const
 
 int Label::characterAt(QPoint point) const
 {
-    for (int i = 0; i < m_layout.lineCount(); ++i) {
-        const QTextLine line = m_layout.lineAt(i);
+    const QTextLayout &laidOut = layout();
+    for (int i = 0; i < laidOut.lineCount(); ++i) {
+        const QTextLine line = laidOut.lineAt(i);
         if (line.rect().contains(point))
             return line.xToCursor(point.x(), QTextLine::CursorOnCharacter);
     }

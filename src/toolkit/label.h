@@ -31,9 +31,12 @@ public:
     int characterAt(QPoint point) const;
 
 private:
-    void layOut();
+    // Laid out when first painted or asked after a change: a label off the screen changes its
+    // text on every clock tick and is never painted meanwhile.
+    const QTextLayout &layout() const;
 
-    QTextLayout m_layout; // of the text, wrapped at the label's width
+    mutable QTextLayout m_layout; // of the text, wrapped at the label's width
+    mutable bool m_laidOut = false;
     QString m_text;
     QFont m_font;
     QColor m_colour;

@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "offscreen.h"
+#include "ticklog.h"
 #include "timerprobe.h"
 
 #include <QLoggingCategory>
@@ -32,7 +33,7 @@ public:
     {
         s_ticks.clear();
         s_next = qInstallMessageHandler(take);
-        QLoggingCategory::setFilterRules(QStringLiteral("orrery.ticks.debug=true"));
+        QLoggingCategory::setFilterRules(QLatin1String(toolkit::ticklog::EnableRule));
     }
     ~TickLog()
     {
@@ -48,7 +49,7 @@ public:
 private:
     static void take(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (qstrcmp(context.category, "orrery.ticks") != 0)
+        if (qstrcmp(context.category, toolkit::ticklog::Category) != 0)
             return s_next(type, context, message);
         s_ticks.push_back({message.section(' ', 0, 0), message.section(' ', 1, 1).toLongLong()});
     }
