@@ -103,6 +103,8 @@ MainWindow::MainWindow()
     Image3->setClickHandler([this] { Image3_Click(); });
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
+    // The controls in reading order; the keyboard acts on them as the mouse does.
+    setFocusOrder({Image2, Image1, seca, mina, daya, Image3, pl4i});
 
     // What a screen reader says of the controls, the readouts and the bodies; the skin's
     // pictures and the legend's icons are decoration.

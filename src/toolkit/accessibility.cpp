@@ -135,9 +135,10 @@ public:
         }
         if (hasAction(e) && blocked(e))
             s.disabled = true;
-        if (w->focusElement() == e) {
+        const std::vector<Element *> &order = w->focusOrder();
+        if (std::find(order.begin(), order.end(), e) != order.end()) {
             s.focusable = true;
-            s.focused = w->isActiveWindow();
+            s.focused = w->focusElement() == e && w->isActiveWindow();
         }
         return s;
     }
@@ -157,10 +158,9 @@ public:
             return static_cast<QAccessibleTextInterface *>(this);
         return nullptr;
     }
-    // The action is the mouse gesture the element answers, through the window's own routing,
-    // so that it runs the same handler through the same dispatcher. It runs from the event
-    // loop: the caller's request returns at once, even when the handler shows a modal window
-    // (a screen reader would otherwise hang until that window closes).
+    // The action is what the keyboard does to the element (Window::activate). It runs from the
+    // event loop: the caller's request returns at once, even when the handler shows a modal
+    // window (a screen reader would otherwise hang until that window closes).
     QStringList actionNames() const override
     {
         const Element *e = element();
@@ -175,7 +175,7 @@ public:
             e->hostWindow(),
             [e = QPointer<Element>(e)] {
                 if (e && hasAction(e) && !blocked(e) && !isEnding())
-                    e->hostWindow()->click(e, !e->clickHandler());
+                    e->hostWindow()->activate(e);
             },
             Qt::QueuedConnection);
     }

@@ -99,6 +99,17 @@ void Element::setTop(float top)
     repaintMoved(from);
 }
 
+void Element::setGeometry(const QRect &rect)
+{
+    if (rect == geometry())
+        return;
+    refresh();
+    m_left = float(rect.left());
+    m_top = float(rect.top());
+    m_size = rect.size();
+    refresh();
+}
+
 void Element::setVisible(bool visible)
 {
     if (visible == m_visible)

@@ -97,6 +97,8 @@ public:
 protected:
     // Asks for the element to be painted afresh, where it stands.
     void refresh();
+    // Moves and resizes the element: where it stood and where it stands are painted afresh.
+    void setGeometry(const QRect &rect);
 
 private:
     friend class Container;

@@ -1,6 +1,7 @@
 #include "window.h"
 #include "accessibility.h"
 #include "dispatch.h"
+#include "focusmark.h"
 #include "panel.h"
 #include "platform.h"
 #include "timer.h"
@@ -108,6 +109,11 @@ void Window::setVisible(bool visible)
     }
     ensureLoaded();
     createNativeWindow();
+    if (!isVisible()) {
+        m_focus = m_focusStart;
+        if (m_mark)
+            m_mark->hide();
+    }
     if (!m_placed) {
         m_placed = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -225,6 +231,8 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 
 void Window::pressed(const QMouseEvent &press)
 {
+    if (m_mark)
+        m_mark->hide();
     m_drag.pressed(press);
     handToModal();
 }
@@ -310,37 +318,85 @@ void Window::runInputHandler(const std::function<void()> &handler)
     announcePending();
 }
 
+// Ctrl+Q ends the program from any window that takes input, as the close glyphs do. Other
+// keys act without modifiers (but the keypad's) and once however long they are held; Tab
+// reaches focusNextPrevChild() first.
 void Window::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Quit)) {
+        runInputHandler([] { endProgram(0); });
+        return;
+    }
+    const bool plain = !event->isAutoRepeat() && !(event->modifiers() & ~Qt::KeypadModifier);
     const auto found = m_keys.find(Qt::Key(event->key()));
-    if (found == m_keys.end() || event->isAutoRepeat() || (event->modifiers() & ~Qt::KeypadModifier)) {
+    const bool activates = m_focus && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
+                                       || event->key() == Qt::Key_Enter);
+    if (!plain || (found == m_keys.end() && !activates)) {
         QWidget::keyPressEvent(event);
         return;
     }
-    runInputHandler(found->second);
+    showFocusMark();
+    if (found != m_keys.end())
+        runInputHandler(found->second);
+    else
+        activate(m_focus);
 }
 
-// The focus element is where a screen reader's attention goes when the window becomes active.
-void Window::changeEvent(QEvent *event)
+// Tab and Shift+Tab, held or not.
+bool Window::focusNextPrevChild(bool next)
 {
-    if (event->type() == QEvent::ActivationChange && m_focus && isActiveWindow() && assistiveToolsListen()) {
-        QAccessibleEvent focus(m_focus.data(), QAccessible::Focus);
+    const auto count = std::ptrdiff_t(m_focusOrder.size());
+    if (count == 0)
+        return false;
+    // Without a focus yet, Tab comes to the first and Shift+Tab to the last.
+    const std::ptrdiff_t at = std::find(m_focusOrder.begin(), m_focusOrder.end(), m_focus) - m_focusOrder.begin();
+    const std::ptrdiff_t to = at == count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    m_focus = m_focusOrder[size_t(to)];
+    announceFocus();
+    showFocusMark();
+    return true;
+}
+
+void Window::setFocusOrder(std::vector<Element *> order, Element *start)
+{
+    m_focusOrder = std::move(order);
+    m_focusStart = start;
+    m_focus = start;
+}
+
+// Assistive tools follow the focus element while the window is active, and go to it when the
+// window becomes active.
+void Window::announceFocus()
+{
+    if (m_focus && isActiveWindow() && assistiveToolsListen()) {
+        QAccessibleEvent focus(m_focus, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+void Window::showFocusMark()
+{
+    if (!m_focus)
+        return;
+    if (!m_mark)
+        m_mark = new FocusMark(this);
+    m_mark->surround(*m_focus, QRect(QPoint(), clientRect().size()));
+    m_mark->show();
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        announceFocus();
     QWidget::changeEvent(event);
 }
 
-void Window::click(Element *element, bool twice)
+void Window::activate(Element *element)
 {
-    const QPointF centre = QPointF(clientRect().topLeft() + element->clientGeometry().center());
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
-                              QEvent::MouseButtonRelease}) {
-        if (type == QEvent::MouseButtonDblClick && !twice)
-            break;
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, centre, mapToGlobal(centre), Qt::LeftButton, held, Qt::NoModifier);
-        QCoreApplication::sendEvent(this, &event);
-    }
+    if (element->clickHandler())
+        runInputHandler(element->clickHandler());
+    else if (element->doubleClickHandler())
+        runInputHandler(element->doubleClickHandler());
 }
 
 // A close by the window manager's own means: the main window ends the program,

@@ -19,6 +19,7 @@ class QMouseEvent;
 
 namespace toolkit {
 
+class FocusMark;
 class Timer;
 
 class Window : public QWidget, public Container
@@ -60,13 +61,17 @@ public:
     // What assistive tools call the window (its title names it).
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
     QAccessible::Role accessibleRole() const { return m_role; }
-    // The element that the window's keys act on, focused to assistive tools while the window
-    // is active.
-    void setFocusElement(Element *element) { m_focus = element; }
+    // The controls that Tab and Shift+Tab go through, in reading order and round again, and
+    // the one that has the focus at each showing of the window (a default button), if any.
+    // Space, Return and Enter act on the focused one; assistive tools follow it while the
+    // window is active. The focus mark shows from the first key the window acts on to the next
+    // press of a mouse button.
+    void setFocusOrder(std::vector<Element *> order, Element *start = nullptr);
+    const std::vector<Element *> &focusOrder() const { return m_focusOrder; }
     Element *focusElement() const { return m_focus; }
-    // A left press and release on ELEMENT (and a second pair, the double-click, with TWICE), as
-    // if from the mouse: the same routing and handlers.
-    void click(Element *element, bool twice = false);
+    // What a control does when the keyboard or an assistive tool acts on it: its click, or
+    // its double-click if it takes no click.
+    void activate(Element *element);
 
     void invalidate(const QRect &rect) override;
     Window *hostWindow() override { return this; }
@@ -82,6 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -93,6 +99,8 @@ private:
     void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);
     void runInputHandler(const std::function<void()> &handler);
+    void announceFocus();
+    void showFocusMark();
 
     int m_border; // px: the frame's width
     QColor m_colour = Qt::black;
@@ -106,7 +114,10 @@ private:
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
     std::map<Qt::Key, std::function<void()>> m_keys;
-    QPointer<Element> m_focus;
+    std::vector<Element *> m_focusOrder;
+    Element *m_focusStart = nullptr;
+    Element *m_focus = nullptr;
+    FocusMark *m_mark = nullptr; // made at the first key the window acts on: the topmost element
     std::vector<Timer *> m_timers;
     QPointer<Element> m_leftPressed; // the element a left press went to, for its click
     QAccessible::Role m_role = QAccessible::Window;

@@ -52,10 +52,9 @@ MessageWindow::MessageWindow(Window *owner)
     Image2->setClickHandler([this] { Image2_Click(); });
     Image3->setMouseDownHandler([this] { Image3_MouseDown(); });
     setMouseDownHandler([this] { Form_MouseDown(); });
-    // The keys of a message box: "ok" is its one control and has the focus.
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Space})
-        setKeyHandler(key, [this] { Image2_Click(); });
-    setFocusElement(Image2);
+    // The keys of a message box: "ok" has the focus, Escape answers it wherever the focus is.
+    setFocusOrder({Image1, Image2}, Image2);
+    setKeyHandler(Qt::Key_Escape, [this] { Image2_Click(); });
 
     // The window's title is its caption: the caption strip is decoration to a screen reader.
     // The button is named by its caption in the skin, the same in every language.

@@ -75,8 +75,8 @@ void TestKeyboard::secondaryWindowsAnswerTheirKeys_data()
     QTest::newRow("close-up, Alt+Escape") << false << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::AltModifier)
                                           << false << false;
     QTest::newRow("close-up, Escape held") << false << Qt::Key_Escape << none << true << false;
-    QTest::newRow("close-up, Return") << false << Qt::Key_Return << none << false << false;
-    QTest::newRow("close-up, Space") << false << Qt::Key_Space << none << false << false;
+    QTest::newRow("close-up, Return") << false << Qt::Key_Return << none << false << true;
+    QTest::newRow("close-up, Space") << false << Qt::Key_Space << none << false << true;
 }
 
 // Each window is opened from the main window as the program does, modally; the call that

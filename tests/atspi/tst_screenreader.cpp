@@ -6,6 +6,7 @@
 #include "announcementprobe.h"
 #include "mainwindow.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "toolkit.h"
 
 #include <QAccessible>
@@ -264,7 +265,7 @@ void TestScreenReader::userInputIsAnnouncedAtOnce()
     if (key)
         QTest::keyClick(&f.window, Qt::Key_Escape);
     else
-        f.window.click(f.button);
+        click(&f.window, f.button->clientGeometry().center());
     const std::vector<Heard> heard = textUpdates();
     QCOMPARE(heard.size(), size_t(2));
     QCOMPARE(heard[1].removed, QStringLiteral("1"));
@@ -284,7 +285,7 @@ void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
     QHash<const QObject *, QString> known; // what the reader knows of each field
     for (auto *label : main.findChildren<Label *>())
         known[label] = label->text();
-    main.click(main.findChild<toolkit::Element *>(QStringLiteral("seca")));
+    click(&main, main.findChild<toolkit::Element *>(QStringLiteral("seca"))->clientGeometry().center());
     main.time_Timer(); // 10 s: heard at once
     QCOMPARE(textUpdates().size(), size_t(1));
     for (int tick = 0; tick < 7; ++tick)
@@ -292,7 +293,7 @@ void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
     QVERIFY(toolkit::pendingAnnouncements() > 0);
     const std::vector<Heard> heardBefore = textUpdates();
     g_heard.clear();
-    main.click(main.findChild<toolkit::Element *>(QStringLiteral("daya")));
+    click(&main, main.findChild<toolkit::Element *>(QStringLiteral("daya"))->clientGeometry().center());
     QVERIFY(Fixture::quiet());
     QStringList checkedChanges; // the choices whose checked state a reader heard change
     for (const Heard &h : g_heard) {
@@ -310,7 +311,7 @@ void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
     QCOMPARE(main.findChild<Label *>(QStringLiteral("sec"))->text(), QStringLiteral("00"));
 }
 
-// "ok" is the message's one control: the keys act on it, and a reader is told it has the
+// "ok" is the message's default control: the keys act on it, and a reader is told it has the
 // focus whenever the message becomes active.
 void TestScreenReader::messageOkHasTheFocusWhileTheMessageIsActive()
 {
@@ -319,7 +320,7 @@ void TestScreenReader::messageOkHasTheFocusWhileTheMessageIsActive()
     QAccessibleInterface *close = accessible(message.findChild<QObject *>(QStringLiteral("Image1")));
     QVERIFY(ok->state().focusable);
     QVERIFY(!ok->state().focused);
-    QVERIFY(!close->state().focusable);
+    QVERIFY(close->state().focusable && !close->state().focused);
     bool focusedWhileUp = false;
     Steps steps;
     steps.then(QStringLiteral("message active"), [&] { return message.isActiveWindow(); },
