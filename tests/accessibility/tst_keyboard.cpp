@@ -1,23 +1,32 @@
-// The keys a message-box user expects: the message takes the keyboard when it comes up, and
-// Enter, Return, Escape and Space answer its "ok"; Escape leaves the close-up for the main
-// window; nothing else does anything, modified or held keys included, and the main window
-// keeps to the mouse. Keys go through the platform's routing to the window with the focus.
+// Every control from the keyboard: Tab and Shift+Tab go round each window's controls in
+// reading order, Space, Return and Enter act on the focused one as the mouse would, Escape
+// answers the message and leaves the close-up, and nothing else does anything, modified or
+// held keys included. A blocked window takes no keys. The focus mark shows only once keys are
+// in use, and a mouse press takes it away. Keys go through the platform's routing to the
+// window with the focus.
 #include "closeupwindow.h"
+#include "layout.h"
 #include "mainwindow.h"
 #include "messagewindow.h"
 #include "modalsteps.h"
+#include "mouse.h"
 #include "offscreen.h"
 #include "quietmainwindow.h"
 
+#include <QHash>
 #include <QTest>
 #include <QWindow>
 
+#include <algorithm>
 #include <memory>
 
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+Q_DECLARE_METATYPE(TimeScale)
 
 namespace {
+
+enum class Which { Main, Message, CloseUp };
 
 bool hasKeyboard(const QWidget *window)
 {
@@ -37,7 +46,77 @@ void type(Qt::Key key, Qt::KeyboardModifiers modifiers, bool held)
     QCoreApplication::sendEvent(QGuiApplication::focusObject(), &repeat);
 }
 
+QString focusName(const toolkit::Window &window)
+{
+    const toolkit::Element *focus = window.focusElement();
+    return focus ? focus->objectName() : QString();
+}
+
+// Keys named as a user would write them ("Tab Tab Space", "Shift+Tab", "Ctrl+Space"), pressed
+// in the window with the focus.
+void typeKeys(const QString &keys)
+{
+    static const QHash<QString, Qt::Key> names = {{QStringLiteral("Tab"), Qt::Key_Tab},
+                                                  {QStringLiteral("Space"), Qt::Key_Space},
+                                                  {QStringLiteral("Return"), Qt::Key_Return},
+                                                  {QStringLiteral("Enter"), Qt::Key_Enter},
+                                                  {QStringLiteral("Escape"), Qt::Key_Escape}};
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Qt::KeyboardModifiers modifiers;
+        QString name = key;
+        if (name.startsWith(QLatin1String("Ctrl+"))) {
+            modifiers = Qt::ControlModifier;
+            name = name.mid(5);
+        } else if (name.startsWith(QLatin1String("Shift+"))) {
+            modifiers = Qt::ShiftModifier;
+            name = name.mid(6);
+        }
+        QVERIFY2(names.contains(name), qPrintable(key));
+        Qt::Key code = names[name];
+        if (code == Qt::Key_Tab && modifiers == Qt::ShiftModifier)
+            code = Qt::Key_Backtab; // what the platforms send for Shift+Tab
+        if (code == Qt::Key_Enter)
+            modifiers |= Qt::KeypadModifier;
+        QTest::keyClick(QGuiApplication::focusWindow(), code, modifiers);
+    }
+}
+
+// Where the mark stands around a control of the main window, in the window's own
+// coordinates (the frame included): two pixels out, inside the client area.
+QRect markAround(const QRect &control)
+{
+    return (control.adjusted(-2, -2, 2, 2) & layout::MainClient).translated(layout::MainFrame, layout::MainFrame);
+}
+
+// The pixels where two pictures of the window differ.
+QRegion changed(const QImage &before, const QImage &after)
+{
+    QRegion out;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (before.pixel(x, y) != after.pixel(x, y))
+                out += QRect(x, y, 1, 1);
+        }
+    }
+    return out;
+}
+
+// DOTS lie on the edge of RING alone, and along every side of it, one pixel in two or so.
+bool isDottedRing(const QRegion &dots, const QRect &ring)
+{
+    if (dots.isEmpty() || !ring.contains(dots.boundingRect()) || dots.intersects(ring.adjusted(1, 1, -1, -1)))
+        return false;
+    const QRect sides[] = {{ring.left(), ring.top(), ring.width(), 1}, {ring.left(), ring.bottom(), ring.width(), 1},
+                           {ring.left(), ring.top(), 1, ring.height()}, {ring.right(), ring.top(), 1, ring.height()}};
+    return std::all_of(std::begin(sides), std::end(sides), [&](const QRect &side) {
+        const auto lit = std::count_if(dots.begin(), dots.end(), [&](const QRect &dot) { return side.intersects(dot); });
+        return lit >= (side.width() + side.height()) / 3;
+    });
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Which)
 
 class TestKeyboard : public QObject
 {
@@ -47,8 +126,13 @@ private slots:
     void initTestCase() { dropRaiseWarnings(); }
     void secondaryWindowsAnswerTheirKeys_data();
     void secondaryWindowsAnswerTheirKeys();
-    void mainWindowKeepsToTheMouse_data();
-    void mainWindowKeepsToTheMouse();
+    void tabGoesRoundTheControls_data();
+    void tabGoesRoundTheControls();
+    void keysActOnTheFocusedControl_data();
+    void keysActOnTheFocusedControl();
+    void blockedMainWindowTakesNoKeys_data();
+    void blockedMainWindowTakesNoKeys();
+    void markShowsForKeysAlone();
 };
 
 void TestKeyboard::secondaryWindowsAnswerTheirKeys_data()
@@ -118,26 +202,164 @@ void TestKeyboard::secondaryWindowsAnswerTheirKeys()
     QVERIFY(!toolkit::isEnding());
 }
 
-void TestKeyboard::mainWindowKeepsToTheMouse_data()
+void TestKeyboard::tabGoesRoundTheControls_data()
 {
-    QTest::addColumn<Qt::Key>("key");
-    QTest::newRow("Return") << Qt::Key_Return;
-    QTest::newRow("Escape") << Qt::Key_Escape;
-    QTest::newRow("Space") << Qt::Key_Space;
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<QString>("start"); // the focus as the window shows
+    QTest::addColumn<QStringList>("forward"); // after each Tab
+    QTest::addColumn<QStringList>("backward"); // after each Shift+Tab, from the start again
+    QTest::newRow("main") << Which::Main << QString()
+                          << QStringList{"Image2", "Image1", "seca", "mina", "daya", "Image3", "pl4i", "Image2"}
+                          << QStringList{"pl4i", "Image3", "daya", "mina", "seca", "Image1", "Image2", "pl4i"};
+    QTest::newRow("message") << Which::Message << QStringLiteral("Image2") << QStringList{"Image1", "Image2", "Image1"}
+                             << QStringList{"Image1", "Image2", "Image1"};
+    QTest::newRow("close-up") << Which::CloseUp << QStringLiteral("pl4i")
+                              << QStringList{"Image2", "Image1", "pl4i", "Image2"}
+                              << QStringList{"Image1", "Image2", "pl4i", "Image1"};
 }
 
-void TestKeyboard::mainWindowKeepsToTheMouse()
+// Each showing starts at the window's default control, or at none: the first Tab then comes to
+// the first control, the first Shift+Tab to the last.
+void TestKeyboard::tabGoesRoundTheControls()
 {
-    QFETCH(Qt::Key, key);
+    QFETCH(Which, which);
+    QFETCH(QString, start);
+    QFETCH(QStringList, forward);
+    QFETCH(QStringList, backward);
+    std::unique_ptr<toolkit::Window> window;
+    if (which == Which::Main)
+        window = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
+    else if (which == Which::Message)
+        window = std::make_unique<MessageWindow>();
+    else
+        window = std::make_unique<CloseUpWindow>();
+    for (const bool tab : {true, false}) {
+        window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(window.get()), StepLimitMs);
+        QCOMPARE(focusName(*window), start);
+        const QStringList &expected = tab ? forward : backward;
+        QStringList visited;
+        for (int n = 0; n < expected.size(); ++n) {
+            typeKeys(tab ? QStringLiteral("Tab") : QStringLiteral("Shift+Tab"));
+            visited << focusName(*window);
+        }
+        QCOMPARE(visited, expected);
+        window->hide();
+    }
+}
+
+void TestKeyboard::keysActOnTheFocusedControl_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<TimeScale>("scale");
+    QTest::addColumn<bool>("minimised");
+    QTest::newRow("10sec, Space") << "Tab Tab Tab Space" << TimeScale::Seconds << false;
+    QTest::newRow("10min, Return") << "Tab Tab Tab Tab Return" << TimeScale::Minutes << false;
+    QTest::newRow("10sec, then 1den with keypad Enter")
+        << "Tab Tab Tab Space Tab Tab Enter" << TimeScale::Days << false;
+    QTest::newRow("10min from the end, Space") << "Shift+Tab Shift+Tab Shift+Tab Shift+Tab Space"
+                                               << TimeScale::Minutes << false;
+    QTest::newRow("minimise glyph, Space") << "Tab Space" << TimeScale::Days << true;
+    QTest::newRow("10sec, Ctrl+Space") << "Tab Tab Tab Ctrl+Space" << TimeScale::Days << false;
+    QTest::newRow("no focus yet: Return, Space, Escape") << "Return Space Escape" << TimeScale::Days << false;
+}
+
+void TestKeyboard::keysActOnTheFocusedControl()
+{
+    QFETCH(QString, keys);
+    QFETCH(TimeScale, scale);
+    QFETCH(bool, minimised);
     const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     main->show();
     QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
-    type(key, Qt::NoModifier, false);
-    QVERIFY(main->isVisible());
-    QVERIFY(!main->isMinimized());
+    typeKeys(keys);
+    QCOMPARE(main->timeScale(), scale);
+    QCOMPARE(main->isMinimized(), minimised);
     QVERIFY(!topLevel<MessageWindow>() && !topLevel<CloseUpWindow>());
-    QCOMPARE(main->timeScale(), TimeScale::Days);
     QVERIFY(!toolkit::isEnding());
+}
+
+void TestKeyboard::blockedMainWindowTakesNoKeys_data()
+{
+    QTest::addColumn<QString>("opener"); // the keys that bring the window up
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<QString>("focus"); // the main window's focus meanwhile and after
+    QTest::newRow("the message, from the tools icon") << "Tab Tab Tab Tab Tab Tab Return" << Which::Message
+                                                      << "Image3";
+    QTest::newRow("the close-up, from the fourth planet") << "Shift+Tab Space" << Which::CloseUp << "pl4i";
+}
+
+// Keys sent to the blocked main window itself neither move its focus nor act; once the window
+// that blocked it is gone, the main window takes keys again where its focus was.
+void TestKeyboard::blockedMainWindowTakesNoKeys()
+{
+    QFETCH(QString, opener);
+    QFETCH(Which, which);
+    QFETCH(QString, focus);
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
+    main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
+    auto secondary = [which]() -> toolkit::Window * {
+        if (which == Which::Message)
+            return topLevel<MessageWindow>();
+        return topLevel<CloseUpWindow>();
+    };
+    QString focusMeanwhile;
+    TimeScale scaleMeanwhile = TimeScale::Days;
+    bool dismissed = false;
+    Steps steps;
+    steps.then(QStringLiteral("the window up with the keyboard"), [&] { return hasKeyboard(secondary()); },
+               [&] {
+                   for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Return})
+                       QTest::keyClick(main->windowHandle(), key);
+                   focusMeanwhile = focusName(*main);
+                   scaleMeanwhile = main->timeScale();
+                   typeKeys(QStringLiteral("Escape"));
+                   dismissed = !secondary()->isVisible();
+               });
+    steps.start();
+    typeKeys(opener); // the close-up comes up inside; the message with the next tick
+    QTRY_VERIFY_WITH_TIMEOUT(dismissed, StepLimitMs);
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QCOMPARE(focusMeanwhile, focus);
+    QCOMPARE(scaleMeanwhile, TimeScale::Days);
+    main->activateWindow(); // what a window manager does as the window above it goes
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
+    QCOMPARE(focusName(*main), focus);
+    typeKeys(QStringLiteral("Shift+Tab"));
+    QVERIFY(focusName(*main) != focus);
+}
+
+// Until a key, and again after a mouse press, the window shows the very pixels it shows a mouse
+// user. A key draws the mark as a dotted line round the focused control; moving it repaints
+// where it stood and where it stands, nothing more; a pointer that only moves leaves it.
+void TestKeyboard::markShowsForKeysAlone()
+{
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
+    main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(main->windowHandle()->isExposed(), StepLimitMs);
+    const QImage mouseUsers = onScreen(*main);
+
+    typeKeys(QStringLiteral("Tab Tab Tab Tab Tab"));
+    const QRect atDays = markAround(layout::ScaleButtons[layout::Days].rect);
+    QTRY_VERIFY_WITH_TIMEOUT(isDottedRing(changed(mouseUsers, onScreen(*main)), atDays), StepLimitMs);
+
+    PaintWatcher paints(main.get());
+    typeKeys(QStringLiteral("Tab"));
+    const QRect atTools = markAround(layout::ToolsBox);
+    QTRY_VERIFY_WITH_TIMEOUT(!paints.painted.isEmpty(), StepLimitMs);
+    QCOMPARE(paints.painted, QRegion(atDays) + atTools);
+    const QImage marked = onScreen(*main);
+    QVERIFY(isDottedRing(changed(mouseUsers, marked), atTools));
+
+    QTest::mouseMove(main->windowHandle(), inWindow(main.get(), layout::BareSkin[1].at));
+    QCoreApplication::processEvents();
+    QCOMPARE(onScreen(*main), marked);
+    QTest::mousePress(main->windowHandle(), Qt::RightButton, {}, inWindow(main.get(), layout::BareSkin[1].at));
+    QTest::mouseRelease(main->windowHandle(), Qt::RightButton, {}, inWindow(main.get(), layout::BareSkin[1].at));
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*main), mouseUsers, StepLimitMs);
+    QCOMPARE(focusName(*main), QStringLiteral("Image3")); // the focus stays where it was, unmarked
 }
 
 QTEST_MAIN(TestKeyboard)
