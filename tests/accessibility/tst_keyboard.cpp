@@ -109,7 +109,7 @@ bool isDottedRing(const QRegion &dots, const QRect &ring)
     const QRect sides[] = {{ring.left(), ring.top(), ring.width(), 1}, {ring.left(), ring.bottom(), ring.width(), 1},
                            {ring.left(), ring.top(), 1, ring.height()}, {ring.right(), ring.top(), 1, ring.height()}};
     return std::all_of(std::begin(sides), std::end(sides), [&](const QRect &side) {
-        const auto lit = std::count_if(dots.begin(), dots.end(), [&](const QRect &dot) { return side.intersects(dot); });
+        const auto lit = std::count_if(dots.begin(), dots.end(), [&](const QRect &d) { return side.intersects(d); });
         return lit >= (side.width() + side.height()) / 3;
     });
 }
