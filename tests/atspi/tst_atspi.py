@@ -3,7 +3,9 @@
 tree has a name, the title strip's caption is no object of its own, the clock fields give
 their values as numbers through the text interface and announce changes at most about once
 a second, at once after the user switches the scale, with the new scale as the checked choice; the message is dismissed with Enter and
-with Escape, the close-up left with Escape, all from the keyboard alone.
+with Escape, the close-up left with Escape; Tab takes the focus round the main window's controls,
+the reader hearing each by its name, Enter opens the close-up from its icon, and Ctrl+Q ends the
+program, all from the keyboard alone.
 
 Usage: tst_atspi.py PROGRAM [--dump]. Runs in a screen reader's session (with-atspi.sh, through
 tst_atspi.sh); --dump prints the tree as the reader sees it, at start and with the close-up open."""
@@ -106,6 +108,30 @@ def press(app, name):
 def key(name):
     """A key press and release as the keyboard sends it, to whichever window has the focus."""
     subprocess.run(["xdotool", "key", name], check=True)
+
+
+class FocusMoves:
+    """The names of the objects the program says took the focus, in order."""
+
+    def __init__(self):
+        self.names = []
+        pyatspi.Registry.registerEventListener(self.on_focused, "object:state-changed:focused")
+
+    def on_focused(self, event):
+        if event.detail1:
+            self.names.append(event.source.name)
+
+    def after(self, keys):
+        """The names heard as each of KEYS is pressed, one focus move a key."""
+        for name in keys:
+            heard = len(self.names)
+            key(name)
+            wait_for(lambda: len(self.names) > heard, f"a focus move after {name}")
+        return self.names[-len(keys):]
+
+
+MAIN_CONTROLS = ["Minimise", "Close", "10 seconds per tick", "10 minutes per tick", "1 day per tick",
+                 "Show the welcome message", "Close-up of the fourth planet"]
 
 
 class Announcements:
@@ -218,6 +244,36 @@ def run(process, dump):
     wait_for(lambda: find(app, "1 day per tick").getState().contains(pyatspi.STATE_SENSITIVE),
              "the main window taking input again")
     print("PASS: Escape leaves the close-up", flush=True)
+
+    # The keyboard alone: Tab goes round the main window's controls in reading order, and the
+    # reader hears each as it takes the focus.
+    main_window = next(w for w in app if w.name == "Orrery" and showing(w))
+    wait_for(lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
+    moves = FocusMoves()
+    heard = moves.after(["Tab"] * (len(MAIN_CONTROLS) + 1))
+    if heard != MAIN_CONTROLS + MAIN_CONTROLS[:1]:
+        raise Failure(f"Tab took the focus through {heard}")
+    heard = moves.after(["shift+Tab"])
+    if heard != MAIN_CONTROLS[-1:]:
+        raise Failure(f"Shift+Tab from the first control went to {heard}")
+    focused = [obj.name for obj in descendants(main_window) if obj.getState().contains(pyatspi.STATE_FOCUSED)]
+    if focused != MAIN_CONTROLS[-1:]:
+        raise Failure(f"the objects in the focused state: {focused}")
+    print("PASS: Tab and Shift+Tab take the focus round the controls, heard by their names", flush=True)
+
+    # Enter on the planet's icon opens the close-up, whose "Back" has the focus; Ctrl+Q there
+    # ends the program as its close control does.
+    heard = moves.after(["Return"])
+    if heard != ["Back"]:
+        raise Failure(f"Enter on the planet's icon moved the focus to {heard}")
+    key("ctrl+q")
+    try:
+        status = process.wait(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program still runs after Ctrl+Q")
+    if status != 0:
+        raise Failure(f"Ctrl+Q ended the program with status {status}")
+    print("PASS: Enter opens the close-up with its Back focused; Ctrl+Q ends the program with 0", flush=True)
 
 
 if __name__ == "__main__":
