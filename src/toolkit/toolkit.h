@@ -14,18 +14,20 @@
 //      takes the mouse), Panel (clips its own elements, has a picture).
 //  [x] Events: click and double-click (left button), mouse-down (any button), a window's keys
 //      (no modifier, no repeat; the window takes the keyboard when shown), timer tick.
+//  [x] Keyboard focus: Tab and Shift+Tab round a window's controls, Space and Enter act on the
+//      focused one as its click (or double-click) does, Ctrl+Q ends the program; a focus mark
+//      (FocusMark) from the first key to the next mouse press.
 //  [x] Timer: millisecond interval, ticks never overlap, enabling an enabled timer changes nothing;
 //      while its window is off the screen it runs its due ticks on whole-second wakeups.
 //  [x] Accessibility: each window and each element given a role, with name, state, bounds and
-//      its mouse gesture as an action; a window's focus element; a label's text through the
+//      its mouse gesture as an action; the focused element; a label's text through the
 //      text interface, its changes announced at most about once a second, at once after input,
 //      and nothing spent while no assistive tool listens. Elements without a role are left out.
 //  [x] Translations: the catalogue that fits the user's locale, embedded, for Qt's tr() and
 //      for what is printed before the application exists.
 //  [x] dispatch(): every handler's entry; an error ends the program with a one-line report.
 //  [x] endProgram(): every window closes, every event loop returns, no further handler runs.
-// Does not offer: text input, keyboard focus moving between elements, resizing, layouts,
-// persistence.
+// Does not offer: text input, resizing, layouts, persistence.
 #include "application.h"
 #include "dispatch.h"
 #include "label.h"
