@@ -2,7 +2,8 @@
 # screenshot.sh BINARY OUTDIR: runs the program in the current X server (see with-x.sh)
 # and saves its windows as PNG files in OUTDIR: message.png (the welcome message, 300x100,
 # if it comes up), main.png (the main window, 800x600, once the message is dismissed) and
-# closeup.png (the close-up window, opened from the main window).
+# closeup.png (the close-up window, opened from the main window) and keyboard.png (the main
+# window again, its "10min" chosen from the keyboard, with the focus mark).
 set -euo pipefail
 
 binary=${1:?usage: screenshot.sh BINARY OUTDIR}
@@ -118,4 +119,14 @@ closeup=$(wait_window 800x600 "$main")
 wait_painted "$closeup"
 sleep 1 # a few turns of the planet
 shoot "$closeup" closeup
+# The main window from the keyboard alone: Escape leaves the close-up, four Tabs come to
+# "10min" and Space chooses it; the focus mark shows where the keyboard is.
+xdotool key Escape
+for _ in $(seq "$limit"); do
+    [[ -z $(geometry "$closeup") ]] && break
+    sleep 0.1
+done
+xdotool key Tab Tab Tab Tab space
+sleep 1 # the clock steps by ten minutes
+shoot "$main" keyboard
 stop_program
