@@ -55,7 +55,7 @@
     <name>CommandLine</name>
     <message>
         <source>Usage: orrery [--help | --version]
-Planets circle a sun beside a calendar clock, in a window driven with the mouse or the keyboard.
+Planets circle a sun beside a calendar clock; use the mouse or the keyboard.
 
   -h, --help   show this help and exit
   --version    show the version and exit
@@ -65,7 +65,7 @@ See orrery(1).
 </source>
         <extracomment>The options themselves stay as they are; the descriptions line up with spaces.</extracomment>
         <translation>Použití: orrery [--help | --version]
-Planety obíhají kolem slunce vedle kalendářních hodin; okno se ovládá myší nebo klávesnicí.
+Planety kolem slunce vedle kalendářních hodin; ovládá se myší i klávesnicí.
 
   -h, --help   vypíše tuto nápovědu a skončí
   --version    vypíše verzi a skončí

@@ -16,7 +16,7 @@ QString usage()
     //: The options themselves stay as they are; the descriptions line up with spaces.
     return toolkit::translate("CommandLine",
                               "Usage: orrery [--help | --version]\n"
-                              "Planets circle a sun beside a calendar clock, in a window driven with the mouse or the keyboard.\n"
+                              "Planets circle a sun beside a calendar clock; use the mouse or the keyboard.\n"
                               "\n"
                               "  -h, --help   show this help and exit\n"
                               "  --version    show the version and exit\n"
