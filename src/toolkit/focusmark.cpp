@@ -1,4 +1,5 @@
 #include "focusmark.h"
+#include "window.h"
 
 #include <QPainter>
 
@@ -9,11 +10,11 @@ constexpr QColor Amber(0xff, 0xc4, 0x38); // the skin's indicator lamps, lit
 constexpr int Gap = 2; // px between the control and the mark: the scale buttons stand 3 px apart
 } // namespace
 
-FocusMark::FocusMark(Container *container) : Element(container, {}) {}
+FocusMark::FocusMark(Window *window) : Element(window, {}) {}
 
 void FocusMark::surround(const Element &element, const QRect &area)
 {
-    setGeometry(element.geometry().adjusted(-Gap, -Gap, Gap, Gap) & area);
+    setGeometry(element.clientGeometry().adjusted(-Gap, -Gap, Gap, Gap) & area);
 }
 
 // One lit pixel in two, so that it reads as a mark over any part of the skin, the white

@@ -9,9 +9,9 @@ class FocusMark : public Element
 {
     Q_OBJECT
 public:
-    explicit FocusMark(Container *container);
+    explicit FocusMark(Window *window);
 
-    // Stands around ELEMENT (of the same container), inside the container's AREA.
+    // Stands around ELEMENT, a panel's too, inside AREA (client coordinates).
     void surround(const Element &element, const QRect &area);
 
     void paint(QPainter &painter) const override;
