@@ -4,7 +4,7 @@
 // close-up, gives the keyboard to each window it brings up, keeps its modal message in front
 // of the main window and with the keyboard, stays near its X11 memory figure,
 // ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
-// all, in this order.
+// all, in this order. A second run is used with the keyboard alone, and ends on Ctrl+Q.
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 
@@ -37,6 +38,14 @@ using layout::Planet4Icon;
 // over the others; the same places take the clicks meant for it.
 constexpr QRect SkinPlaces[] = {layout::SkinMachinery, layout::SkinPortraitPlate, layout::SkinBottomPlate};
 constexpr qint64 MemoryMarginKiB = 10 * 1024;
+// Each window's outer rectangle, from its client area's top-left.
+constexpr QRect MainOuter(QPoint(-layout::MainFrame, -layout::MainFrame), layout::MainSize);
+constexpr QRect MessageOuter(QPoint(0, 0), MessageSize);
+// What moves in the main window on its own: the bodies in the porthole, and the clock.
+const QRect PortholeBox = QRectF(layout::PortholeCentre - QPointF(layout::PortholeRadius, layout::PortholeRadius),
+                                 QSizeF(2 * layout::PortholeRadius, 2 * layout::PortholeRadius))
+                              .toAlignedRect();
+const QRect ClockBox = layout::DateLabels.united(layout::MinuteLabel).united(layout::SecondLabel);
 
 // Polls the screen until the condition holds, for a generous while: every action here shows
 // within a second or two, and a failure should not take minutes.
@@ -101,6 +110,8 @@ private slots:
     void clickOnTheMainWindowLeavesTheMessageInCharge();
     void peakMemoryNearX11();
     void terminationSignalEndsCleanly();
+    void keyboardAloneGoesEverywhere();
+    void ctrlQEndsTheProgram();
 
 private:
     std::optional<QPoint> findMain(const QImage &shot) const;
@@ -109,9 +120,15 @@ private:
     bool twoFramesLater(QPoint main, const QRect &cover) const;
     bool running() const { return m_program.process().state() == QProcess::Running; }
     QByteArray stderrSoFar();
+    using Finder = std::optional<QPoint> (WaylandE2E::*)(const QImage &) const;
+    std::optional<QPoint> settled(Finder find, const QRect &moving, const QRect &outer, bool withKeyboard) const;
+    QImage mainClient() const;
+    bool leftTheScreen(const QRect &rect) const;
+    static bool twoChanges(const QRect &area);
 
     WaylandDriver m_program;
     QImage m_skin, m_message, m_closeUp;
+    std::optional<QPoint> m_main; // where the second run's main window stands
     QByteArray m_stderr;
     qint64 m_peakAtStartKiB = -1;
 };
@@ -147,6 +164,69 @@ bool WaylandE2E::twoFramesLater(QPoint main, const QRect &cover) const
     for (int frame = 0; frame < 2; ++frame) {
         const QImage before = porthole();
         if (!waitFor([&] { return porthole() != before; }))
+            return false;
+    }
+    return true;
+}
+
+QImage WaylandE2E::mainClient() const
+{
+    return WaylandDriver::screenshot().copy(QRect(*m_main, MainClient.size()));
+}
+
+// Where the window that FIND looks for stands once it has come up as a user sees it: at the
+// same place across two of the compositor's frames (two changes of the window's own MOVING
+// part), and, WITH THE KEYBOARD, having it where the compositor tells (sway). A compositor may
+// show a new window before it places it for good and hands it the keyboard (sway, within
+// some tens of milliseconds).
+std::optional<QPoint> WaylandE2E::settled(Finder find, const QRect &moving, const QRect &outer,
+                                          bool withKeyboard) const
+{
+    std::optional<QPoint> at;
+    const auto hasKeyboard = [&] {
+        const auto windows = WaylandDriver::toplevels();
+        return !windows || std::any_of(windows->begin(), windows->end(), [&](const WaylandDriver::Toplevel &w) {
+            return w.focused && w.rect == outer.translated(*at);
+        });
+    };
+    const bool still = waitFor([&] {
+        at = (this->*find)(WaylandDriver::screenshot());
+        if (!at)
+            return false;
+        const QPoint first = *at;
+        return twoChanges(moving.translated(first)) && (this->*find)(WaylandDriver::screenshot()) == first
+               && (!withKeyboard || hasKeyboard());
+    });
+    return still ? at : std::nullopt;
+}
+
+// Whether the window that stood at RECT has left the screen for good: the place, the main
+// window's own movements apart, shows the same across two changes of the main window's clock
+// (a quarter of a second each, as the compositor shows them). A compositor may fade a closed
+// window out, and weston gives the keyboard on only once its fade has run out: the last steps
+// of the fade change nothing that shows, for a tenth of a second and more.
+bool WaylandE2E::leftTheScreen(const QRect &rect) const
+{
+    const auto place = [&] {
+        QImage shot = WaylandDriver::screenshot();
+        QPainter painter(&shot);
+        painter.fillRect(PortholeBox.translated(*m_main), Qt::black);
+        painter.fillRect(ClockBox.translated(*m_main), Qt::black);
+        painter.end();
+        return shot.copy(rect);
+    };
+    return waitFor([&] {
+        const QImage before = place();
+        return twoChanges(ClockBox.translated(*m_main)) && place() == before;
+    });
+}
+
+// Two changes of the screen in the area: two frames that the compositor made since the call.
+bool WaylandE2E::twoChanges(const QRect &area)
+{
+    for (int frame = 0; frame < 2; ++frame) {
+        const QImage before = WaylandDriver::screenshot().copy(area);
+        if (!waitFor([&] { return WaylandDriver::screenshot().copy(area) != before; }))
             return false;
     }
     return true;
@@ -452,6 +532,81 @@ void WaylandE2E::terminationSignalEndsCleanly()
     QVERIFY2(running(), stderrSoFar().constData());
     ::kill(pid_t(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(WaylandDriver::WaitTimeoutMs));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QByteArray err = stderrSoFar();
+    QVERIFY2(err.isEmpty(), err.constData());
+}
+
+// The journey of tst_e2e_keyboard in short, from the start of a second run: the greeting,
+// the main window's time scale, the greeting again, the close-up and back. Each key goes with
+// the pointer over the window meant to take it (where the focus follows the mouse, that
+// window has the keyboard), and the pointer's coming and going leaves the main window's mark.
+// A key comes once the window that had the keyboard before has left the screen.
+void WaylandE2E::keyboardAloneGoesEverywhere()
+{
+    QVERIFY2(!running(), "the first run still runs");
+    m_stderr.clear();
+    QVERIFY2(m_program.start(QStringLiteral(ORRERY_BINARY)), qPrintable(m_program.process().errorString()));
+    std::optional<QPoint> message, closeUp;
+    const auto bothShown = [&] {
+        const QImage shot = WaylandDriver::screenshot();
+        return findMessage(shot) && findMain(shot);
+    };
+    QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), "no greeting in front of the main window");
+    QVERIFY2(m_main = settled(&WaylandE2E::findMain, layout::OrbitsArea, MainOuter, false),
+             "the main window does not settle");
+    QVERIFY2(message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true),
+             "the greeting does not settle with the keyboard");
+    const auto type = [](QPoint over, const QStringList &keys) {
+        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return WaylandDriver::key(over, key); });
+    };
+    const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
+    const auto answerGreeting = [&] {
+        const QRect stood(*message, MessageSize);
+        return type(stood.topLeft() + MessageButtonRow.center(), {QStringLiteral("Return")})
+               && waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }) && leftTheScreen(stood);
+    };
+    QVERIFY2(answerGreeting(), "the greeting stays after Return");
+
+    QVERIFY(type(overMain, {"Tab", "Tab", "Tab", "Tab", "space"}));
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::markedControl(mainClient(), m_skin, layout::MainControls),
+                              QStringLiteral("10min"), WaylandDriver::WaitTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(mainClient()), int(layout::Minutes),
+                              WaylandDriver::WaitTimeoutMs);
+    // The pointer passes over the button: the mark stays, two clock ticks later.
+    QVERIFY(WaylandDriver::hover(*m_main + layout::middle(layout::ScaleButtons[layout::Minutes].rect)));
+    QVERIFY2(twoChanges(ClockBox.translated(*m_main)), "the clock stands still");
+    QCOMPARE(screenimage::markedControl(mainClient(), m_skin, layout::MainControls), QStringLiteral("10min"));
+
+    QVERIFY(type(overMain, {"Tab", "Tab", "Return"}));
+    QVERIFY2(message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true),
+             "no greeting with the keyboard after Return on the tools icon");
+    QVERIFY2(answerGreeting(), "the greeting stays after Return");
+
+    QVERIFY(type(overMain, {"Tab"}));
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::markedControl(mainClient(), m_skin, layout::MainControls),
+                              QStringLiteral("planet 4"), WaylandDriver::WaitTimeoutMs);
+    QVERIFY(type(overMain, {"Return"}));
+    QVERIFY2(closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true),
+             "no close-up with the keyboard after Return on the planet icon");
+    QVERIFY(type(*closeUp + layout::ZoomTopBar.center(), {"Escape"}));
+    QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); })
+                 && leftTheScreen(QRect(*closeUp, MainClient.size())),
+             "the close-up stays after Escape");
+
+    QVERIFY(type(overMain, {"shift+Tab"}));
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::markedControl(mainClient(), m_skin, layout::MainControls),
+                              QStringLiteral("tools"), WaylandDriver::WaitTimeoutMs);
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+void WaylandE2E::ctrlQEndsTheProgram()
+{
+    QVERIFY2(running() && m_main, "the second run is not up");
+    QVERIFY(WaylandDriver::key(*m_main + layout::SkinBottomPlate.center(), QStringLiteral("ctrl+q")));
+    QProcess &process = m_program.process();
+    QVERIFY2(process.waitForFinished(WaylandDriver::WaitTimeoutMs), "the program still runs after Ctrl+Q");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     const QByteArray err = stderrSoFar();

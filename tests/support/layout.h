@@ -44,6 +44,8 @@ inline constexpr QPoint Planet4Icon = middle(LegendIcons[3]);
 
 // The clock: hrs, min and sec above day, month and year.
 inline constexpr QRect DateLabels(596, 307, 133, 22); // day, month and year
+inline constexpr QRect MinuteLabel(639, 278, 33, 21); // min
+inline constexpr QRect SecondLabel(689, 278, 33, 21); // sec
 
 // The three time-scale buttons: the face that takes the click, where its outline is drawn.
 struct ScaleButton {
@@ -126,5 +128,39 @@ inline constexpr QPoint MessageGap(70, 50);            // the column between the
 // holds text or the animation, so they tell the window on the screen.
 inline constexpr QRect MessageButtonRow(100, 76, 200, 24);
 inline constexpr QRect MessageTitleEnd(200, 0, 100, 17);
+
+// ---- Every window: where the keyboard is ------------------------------------------------
+
+// The focus mark: a dotted outline two pixels outside the focused control's box, cut at the
+// edges of the client area.
+inline QRect focusMark(const QRect &control, const QRect &client)
+{
+    return control.adjusted(-2, -2, 2, 2) & client;
+}
+
+// The controls that Tab goes through in each window, in its order, by the names the tests
+// give them.
+struct Control {
+    const char *name;
+    QRect box;
+};
+inline constexpr std::array<Control, 7> MainControls = {{
+    {"minimise", MinimiseBox},
+    {"close", CloseBox},
+    {"10sec", ScaleButtons[Seconds].rect},
+    {"10min", ScaleButtons[Minutes].rect},
+    {"1den", ScaleButtons[Days].rect},
+    {"tools", ToolsBox},
+    {"planet 4", LegendIcons[3]},
+}};
+inline constexpr std::array<Control, 3> CloseUpControls = {{
+    {"minimise", MinimiseBox},
+    {"close", CloseBox},
+    {"planet 4", LegendIcons[3]},
+}};
+inline constexpr std::array<Control, 2> MessageControls = {{
+    {"cross", MessageCloseBox},
+    {"ok", MessageOkBox},
+}};
 
 } // namespace layout

@@ -127,4 +127,57 @@ int outlinedButton(const QImage &client)
     return shown;
 }
 
+namespace {
+constexpr int AmberTolerance = 6; // the mark is drawn exact; a compositor may round a little
+
+bool amber(QRgb pixel)
+{
+    return similar(pixel, FocusMarkAmber, AmberTolerance);
+}
+} // namespace
+
+int markPixels(const QImage &shot, const QImage &reference, const QRect &area)
+{
+    const QRect r = area & shot.rect() & reference.rect();
+    int found = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            found += amber(shot.pixel(x, y)) && !amber(reference.pixel(x, y));
+    }
+    return found;
+}
+
+bool showsFocusMark(const QImage &shot, const QRect &mark)
+{
+    if (!shot.rect().contains(mark) || mark.width() < 4 || mark.height() < 4)
+        return false;
+    // Each side without its corners, where the dots of two sides meet as they come.
+    const auto dotted = [&](QPoint from, QPoint step, int length) {
+        bool lit = amber(shot.pixel(from + step));
+        for (int i = 2; i < length - 1; ++i) {
+            const bool next = amber(shot.pixel(from + step * i));
+            if (next == lit)
+                return false;
+            lit = next;
+        }
+        return true;
+    };
+    return dotted(mark.topLeft(), {1, 0}, mark.width()) && dotted(mark.bottomLeft(), {1, 0}, mark.width())
+           && dotted(mark.topLeft(), {0, 1}, mark.height()) && dotted(mark.topRight(), {0, 1}, mark.height());
+}
+
+QString markedControl(const QImage &client, const QImage &picture, std::span<const layout::Control> controls)
+{
+    const int everywhere = markPixels(client, picture, client.rect());
+    if (everywhere == 0)
+        return QStringLiteral("none");
+    QStringList found;
+    for (const layout::Control &c : controls) {
+        const QRect mark = layout::focusMark(c.box, client.rect());
+        if (showsFocusMark(client, mark) && markPixels(client, picture, mark) == everywhere)
+            found << QLatin1String(c.name);
+    }
+    return found.size() == 1 ? found.first() : QStringLiteral("%1 amber pixels, no one mark").arg(everywhere);
+}
+
 } // namespace screenimage

@@ -7,6 +7,11 @@
 
 #include <functional>
 #include <optional>
+#include <span>
+
+namespace layout {
+struct Control;
+}
 
 namespace screenimage {
 
@@ -44,5 +49,18 @@ QList<Blob> differingBlobs(const QImage &shot, const QImage &reference, const st
 double whiteEdgeShare(const QImage &client, const QRect &button);
 // The one button whose outline shows (a layout::Scale), or -1 when none or several do.
 int outlinedButton(const QImage &client);
+
+// The focus mark's colour: the skin's lamps, lit.
+inline constexpr QRgb FocusMarkAmber = 0xffffc438;
+// The pixels of the shot in the area that show the focus mark's amber where the reference,
+// a picture of the same window, does not (the skin has a few amber pixels of its own).
+int markPixels(const QImage &shot, const QImage &reference, const QRect &area);
+// Whether the focus mark stands on the edge of the rectangle (layout::focusMark()): along
+// each side, corners apart, every other pixel amber.
+bool showsFocusMark(const QImage &shot, const QRect &mark);
+// Which of a window's controls (layout::MainControls...) the focus mark surrounds in a shot of
+// its client area, read against the window's picture: the control's name when the mark stands
+// there and nothing else is amber, "none" when nothing is, or else what the shot shows.
+QString markedControl(const QImage &client, const QImage &picture, std::span<const layout::Control> controls);
 
 } // namespace screenimage

@@ -388,8 +388,8 @@ void TestMainWindow::layoutAfterLoad_data()
     row("year", "label", {684, 307, 44, 21}, {}, true, none);
     row("month", "label", {640, 307, 33, 21}, {}, true, none);
     row("day", "label", {596, 307, 33, 21}, {}, true, none);
-    row("sec", "label", {689, 278, 33, 21}, {}, true, none);
-    row("min", "label", {639, 278, 33, 21}, {}, true, none);
+    row("sec", "label", SecondLabel, {}, true, none);
+    row("min", "label", MinuteLabel, {}, true, none);
     row("hrs", "label", {596, 278, 33, 21}, {}, true, none);
     row("pl4i", "picture", LegendIcons[3], {47, 49}, true, none);
     row("pl4", "picture", BodyBoxes[3], {47, 49}, true, none);

@@ -1,0 +1,397 @@
+// The real program in a real X server, used with the keyboard alone: Tab and Shift+Tab go
+// round each window's controls, Space and Return act on the focused one, Escape leaves the
+// close-up and Ctrl+Q ends the program. The dotted amber mark shows where the keyboard is
+// from the first key on, until a press of a mouse button; mouse users never see it.
+#include "layout.h"
+#include "pictures.h"
+#include "programdriver.h"
+#include "screenimage.h"
+#include "xdriver.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QTextLayout>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using namespace layout;
+
+// The window that has the keyboard.
+enum class Front { Greeting, Main, CloseUp };
+
+// Keys as xdotool names them, one after the other, to whichever window has the keyboard.
+bool keys(const QString &names)
+{
+    return xdriver::xdotool(QStringList{QStringLiteral("key")} + names.split(QLatin1Char(' ')));
+}
+
+// The pixels on the rectangle's edge, where the focus mark stands.
+QList<QRgb> edge(const QImage &image, const QRect &rect)
+{
+    QList<QRgb> pixels;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+        pixels << image.pixel(x, rect.top()) << image.pixel(x, rect.bottom());
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+        pixels << image.pixel(rect.left(), y) << image.pixel(rect.right(), y);
+    return pixels;
+}
+
+// The minute and second fields as the clock draws them over the skin: light grey bold Arial
+// of 19 pixels, centred, from the label's top. A field reads as the two-digit number whose
+// drawing it shows.
+class ClockReader
+{
+public:
+    explicit ClockReader(const QImage &skin)
+    {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(19);
+        font.setBold(true);
+        for (const QRect &field : {MinuteLabel, SecondLabel}) {
+            auto &drawn = field == MinuteLabel ? m_minutes : m_seconds;
+            for (int n = 0; n < 60; ++n) {
+                QImage image = skin.copy(field);
+                QTextLayout text(QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')), font);
+                text.setTextOption(QTextOption(Qt::AlignHCenter));
+                text.beginLayout();
+                text.createLine().setLineWidth(field.width());
+                text.endLayout();
+                QPainter painter(&image);
+                painter.setPen(QColor(0xc0, 0xc0, 0xc0));
+                text.draw(&painter, {0, 0});
+                drawn[size_t(n)] = image;
+            }
+        }
+    }
+
+    // What the field shows in a shot of the main window's client area, if it is one of them.
+    std::optional<int> minutes(const QImage &client) const { return read(client, MinuteLabel, m_minutes); }
+    std::optional<int> seconds(const QImage &client) const { return read(client, SecondLabel, m_seconds); }
+
+private:
+    static std::optional<int> read(const QImage &client, const QRect &field, const std::array<QImage, 60> &drawn)
+    {
+        const QImage shown = client.copy(field);
+        for (int n = 0; n < 60; ++n) {
+            if (screenimage::matchFraction(shown, {0, 0}, drawn[size_t(n)], shown.rect(), 1) == 1.0)
+                return n;
+        }
+        return std::nullopt;
+    }
+
+    std::array<QImage, 60> m_minutes, m_seconds;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Front)
+
+class KeyboardE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void mouseUseShowsNoMark();
+    void tabsAndSpaceChooseTenMinutes();
+    void tabGoesRound_data();
+    void tabGoesRound();
+    void toolsIconBringsTheGreetingBack();
+    void closeUpOpensAndGoesBack_data();
+    void closeUpOpensAndGoesBack();
+    void ctrlQEndsTheProgram_data();
+    void ctrlQEndsTheProgram();
+
+private:
+    bool start();
+    bool launch();
+    bool takesKeys(const ProgramDriver::Window &w, const char *what);
+    bool openCloseUp();
+    bool shows(const ProgramDriver::Window &w) const { return xdriver::windowInfo(w.id).viewable; }
+    QString markedInMain() const;
+    QString markedInMessage() const;
+    QString markedInCloseUp() const;
+
+    QImage m_skin, m_message, m_closeUp;
+    std::unique_ptr<ClockReader> m_clock;
+    std::unique_ptr<ProgramDriver> m_program;
+    ProgramDriver::Window m_greeting, m_zoom;
+    QString m_failure;
+};
+
+void KeyboardE2E::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    m_skin = pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32);
+    m_message = pictures::load(pictures::msg::Background).toImage().convertToFormat(QImage::Format_RGB32);
+    m_closeUp = pictures::load(pictures::zoom::Background).toImage().convertToFormat(QImage::Format_RGB32);
+    m_clock = std::make_unique<ClockReader>(m_skin);
+}
+
+void KeyboardE2E::cleanup()
+{
+    m_program.reset();
+    m_greeting = m_zoom = {};
+}
+
+// Starts the program and waits until the greeting shows and has the keyboard.
+bool KeyboardE2E::start()
+{
+    m_program = std::make_unique<ProgramDriver>(QStringLiteral(ORRERY_BINARY));
+    if (!m_program->start(MainSize, MainFrame)) {
+        m_failure = m_program->error();
+        return false;
+    }
+    m_greeting = m_program->waitForMessage();
+    if (!m_greeting.isValid()) {
+        m_failure = QStringLiteral("no greeting at start-up");
+        return false;
+    }
+    if (!m_program->waitUntilShowing(m_greeting, m_message, MessageButtonRow, 0.9)) {
+        m_failure = m_program->error();
+        return false;
+    }
+    return takesKeys(m_greeting, "the greeting");
+}
+
+// Starts the program and answers the greeting with Return: the main window then shows and
+// has the keyboard.
+bool KeyboardE2E::launch()
+{
+    if (!start())
+        return false;
+    if (!keys(QStringLiteral("Return"))
+        || !xdriver::waitFor([&] { return !shows(m_greeting); }, ProgramDriver::WaitTimeoutMs)) {
+        m_failure = QStringLiteral("the greeting stayed up after Return");
+        return false;
+    }
+    if (!m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75)) {
+        m_failure = m_program->error();
+        return false;
+    }
+    return takesKeys(m_program->mainWindow(), "the main window");
+}
+
+// As a user does, the keys come once the window manager has given the window the keyboard.
+bool KeyboardE2E::takesKeys(const ProgramDriver::Window &w, const char *what)
+{
+    if (!xdriver::hasWindowManager()
+        || xdriver::waitFor([&] { return xdriver::isActive(w.id); }, ProgramDriver::WaitTimeoutMs))
+        return true;
+    m_failure = QStringLiteral("%1 does not get the keyboard").arg(QLatin1String(what));
+    return false;
+}
+
+// Tab to the planet icon and Return: the close-up comes up, with the keyboard.
+bool KeyboardE2E::openCloseUp()
+{
+    const QList<xdriver::WindowId> before = xdriver::visibleWindows(m_program->pid());
+    if (!keys(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Return"))) {
+        m_failure = QStringLiteral("cannot type");
+        return false;
+    }
+    m_zoom = m_program->waitForNewWindow(MainSize, MainFrame, before);
+    if (!m_zoom.isValid()) {
+        m_failure = QStringLiteral("no close-up after Return on the planet icon");
+        return false;
+    }
+    if (!m_program->waitUntilShowing(m_zoom, m_closeUp, ZoomTopBar, 0.9)) {
+        m_failure = m_program->error();
+        return false;
+    }
+    return takesKeys(m_zoom, "the close-up");
+}
+
+QString KeyboardE2E::markedInMain() const
+{
+    return screenimage::markedControl(m_program->grabClient(m_program->mainWindow()), m_skin, MainControls);
+}
+
+QString KeyboardE2E::markedInMessage() const
+{
+    return screenimage::markedControl(m_program->grabClient(m_greeting), m_message, MessageControls);
+}
+
+QString KeyboardE2E::markedInCloseUp() const
+{
+    return screenimage::markedControl(m_program->grabClient(m_zoom), m_closeUp, CloseUpControls);
+}
+
+// Clicks through the greeting, a time scale and the close-up show no amber anywhere: each
+// window starts without its mark, and the mouse never brings it.
+void KeyboardE2E::mouseUseShowsNoMark()
+{
+    QVERIFY2(start(), qPrintable(m_failure));
+    QCOMPARE(markedInMessage(), QStringLiteral("none"));
+    QVERIFY(m_program->click(m_greeting, MessageOk));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_greeting), ProgramDriver::WaitTimeoutMs);
+    const ProgramDriver::Window main = m_program->mainWindow();
+    QVERIFY(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75));
+    QVERIFY(m_program->click(main, middle(ScaleButtons[Seconds].rect)));
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Seconds),
+                              ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(markedInMain(), QStringLiteral("none"));
+
+    const QList<xdriver::WindowId> before = xdriver::visibleWindows(m_program->pid());
+    QVERIFY(m_program->doubleClick(main, Planet4Icon));
+    m_zoom = m_program->waitForNewWindow(MainSize, MainFrame, before);
+    QVERIFY2(m_zoom.isValid(), "no close-up after a double-click on the planet icon");
+    QVERIFY(m_program->waitUntilShowing(m_zoom, m_closeUp, ZoomTopBar, 0.9));
+    QCOMPARE(markedInCloseUp(), QStringLiteral("none"));
+}
+
+// Four Tabs from no focus reach "10min" and Space chooses it: the mark stands around it, its
+// white outline shows, and the clock counts ten minutes a tick (the minutes go round in tens,
+// the seconds stay at 00). The pointer passing over the button leaves the mark; a press of
+// the mouse on bare skin takes it away: the pixels around the button are again those of
+// before the first key.
+void KeyboardE2E::tabsAndSpaceChooseTenMinutes()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    const ProgramDriver::Window main = m_program->mainWindow();
+    const QImage markFree = m_program->grabClient(main);
+    QCOMPARE(markedInMain(), QStringLiteral("none"));
+
+    QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab space")));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("10min"), ProgramDriver::WaitTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Minutes),
+                              ProgramDriver::WaitTimeoutMs);
+    QVERIFY(xdriver::xdotool(xdriver::moveTo(m_program->toScreen(main, middle(ScaleButtons[Minutes].rect)))));
+
+    // A tick the program is late with may show two steps as one; three single steps are
+    // enough to tell ten minutes a tick.
+    std::optional<int> last;
+    int tens = 0;
+    QString wrong;
+    const bool counted = xdriver::waitFor(
+        [&] {
+            const QImage client = m_program->grabClient(main);
+            const std::optional<int> minutes = m_clock->minutes(client), seconds = m_clock->seconds(client);
+            if (!minutes || !seconds) {
+                wrong = QStringLiteral("the clock shows no minutes and seconds");
+                return false;
+            }
+            if (*seconds != 0 || *minutes % 10 != 0) {
+                wrong = QStringLiteral("the clock shows %1 min %2 s").arg(*minutes).arg(*seconds);
+                return true;
+            }
+            wrong.clear();
+            if (last && *minutes != *last)
+                tens += (*minutes - *last + 60) % 60 == 10;
+            last = minutes;
+            return tens == 3;
+        },
+        ProgramDriver::WaitTimeoutMs);
+    QVERIFY2(counted && wrong.isEmpty(),
+             qPrintable(QStringLiteral("%1 steps of ten minutes seen; %2").arg(tens).arg(wrong)));
+
+    QCOMPARE(markedInMain(), QStringLiteral("10min")); // the ticks came after the pointer's move
+
+    const QRect mark = focusMark(ScaleButtons[Minutes].rect, MainClient);
+    QVERIFY(m_program->click(main, BareSkin[2].at));
+    QTRY_VERIFY_WITH_TIMEOUT(edge(m_program->grabClient(main), mark) == edge(markFree, mark),
+                             ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(markedInMain(), QStringLiteral("none"));
+}
+
+void KeyboardE2E::tabGoesRound_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Tab past the planet icon") << "Tab Tab Tab Tab Tab Tab Tab Tab" << "minimise";
+    QTest::newRow("Shift+Tab past the minimise glyph") << "Tab shift+Tab" << "planet 4";
+}
+
+// The order goes round at both ends.
+void KeyboardE2E::tabGoesRound()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, control);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(keys(typed));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), control, ProgramDriver::WaitTimeoutMs);
+}
+
+// Return on the tools icon brings the greeting back, its mark hidden though keys dismissed it
+// before; Tab takes the mark to its cross, and Return there dismisses it too. The main window
+// then takes its keys again, its focus where it was.
+void KeyboardE2E::toolsIconBringsTheGreetingBack()
+{
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab Tab Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("tools"), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(keys(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(m_greeting), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->waitUntilShowing(m_greeting, m_message, MessageButtonRow, 0.9));
+    QVERIFY2(takesKeys(m_greeting, "the greeting"), qPrintable(m_failure));
+    QCOMPARE(markedInMessage(), QStringLiteral("none"));
+
+    QVERIFY(keys(QStringLiteral("Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMessage(), QStringLiteral("cross"), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(keys(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_greeting), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+
+    QVERIFY2(takesKeys(m_program->mainWindow(), "the main window"), qPrintable(m_failure));
+    QVERIFY(keys(QStringLiteral("Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("planet 4"), ProgramDriver::WaitTimeoutMs);
+}
+
+void KeyboardE2E::closeUpOpensAndGoesBack_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return on the focused planet icon") << "Return";
+    QTest::newRow("Space on the focused planet icon") << "space";
+}
+
+// Return on the planet icon opens the close-up, its mark hidden and its planet icon focused;
+// Escape, or that icon's keys, go back. The main window then takes its keys again, its mark
+// still at the planet icon.
+void KeyboardE2E::closeUpOpensAndGoesBack()
+{
+    QFETCH(QString, key);
+    QVERIFY2(launch(), qPrintable(m_failure));
+    QVERIFY2(openCloseUp(), qPrintable(m_failure));
+    QCOMPARE(markedInCloseUp(), QStringLiteral("none"));
+    QVERIFY(keys(key));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(m_program->process().state(), QProcess::Running);
+
+    QVERIFY(m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75));
+    QCOMPARE(markedInMain(), QStringLiteral("planet 4"));
+    QVERIFY2(takesKeys(m_program->mainWindow(), "the main window"), qPrintable(m_failure));
+    QVERIFY(keys(QStringLiteral("shift+Tab")));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("tools"), ProgramDriver::WaitTimeoutMs);
+}
+
+void KeyboardE2E::ctrlQEndsTheProgram_data()
+{
+    QTest::addColumn<Front>("front");
+    QTest::newRow("greeting") << Front::Greeting;
+    QTest::newRow("main window") << Front::Main;
+    QTest::newRow("close-up") << Front::CloseUp;
+}
+
+void KeyboardE2E::ctrlQEndsTheProgram()
+{
+    QFETCH(Front, front);
+    QVERIFY2(front == Front::Greeting ? start() : launch(), qPrintable(m_failure));
+    if (front == Front::CloseUp)
+        QVERIFY2(openCloseUp(), qPrintable(m_failure));
+    QVERIFY(keys(QStringLiteral("ctrl+q")));
+    QVERIFY2(m_program->waitForExit(), "the program still runs");
+    QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program->process().exitCode(), 0);
+    QCOMPARE(m_program->process().readAllStandardError(), QByteArray());
+}
+
+QTEST_MAIN(KeyboardE2E)
+#include "tst_e2e_keyboard.moc"
