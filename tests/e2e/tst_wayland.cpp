@@ -554,9 +554,9 @@ void WaylandE2E::keyboardAloneGoesEverywhere()
         return findMessage(shot) && findMain(shot);
     };
     QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), "no greeting in front of the main window");
-    QVERIFY2(m_main = settled(&WaylandE2E::findMain, layout::OrbitsArea, MainOuter, false),
+    QVERIFY2((m_main = settled(&WaylandE2E::findMain, layout::OrbitsArea, MainOuter, false)),
              "the main window does not settle");
-    QVERIFY2(message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true),
+    QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
              "the greeting does not settle with the keyboard");
     const auto type = [](QPoint over, const QStringList &keys) {
         return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return WaylandDriver::key(over, key); });
@@ -574,13 +574,15 @@ void WaylandE2E::keyboardAloneGoesEverywhere()
                               QStringLiteral("10min"), WaylandDriver::WaitTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(mainClient()), int(layout::Minutes),
                               WaylandDriver::WaitTimeoutMs);
-    // The pointer passes over the button: the mark stays, two clock ticks later.
-    QVERIFY(WaylandDriver::hover(*m_main + layout::middle(layout::ScaleButtons[layout::Minutes].rect)));
+    // The pointer moves over the window: the mark stays, two clock ticks later. (It stops
+    // away from the controls: weston goes on drawing it where it last was.)
+    const QRect machinery = layout::SkinMachinery.translated(*m_main);
+    QVERIFY(WaylandDriver::hover(machinery.topLeft(), machinery.center()));
     QVERIFY2(twoChanges(ClockBox.translated(*m_main)), "the clock stands still");
     QCOMPARE(screenimage::markedControl(mainClient(), m_skin, layout::MainControls), QStringLiteral("10min"));
 
     QVERIFY(type(overMain, {"Tab", "Tab", "Return"}));
-    QVERIFY2(message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true),
+    QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
              "no greeting with the keyboard after Return on the tools icon");
     QVERIFY2(answerGreeting(), "the greeting stays after Return");
 
@@ -588,7 +590,7 @@ void WaylandE2E::keyboardAloneGoesEverywhere()
     QTRY_COMPARE_WITH_TIMEOUT(screenimage::markedControl(mainClient(), m_skin, layout::MainControls),
                               QStringLiteral("planet 4"), WaylandDriver::WaitTimeoutMs);
     QVERIFY(type(overMain, {"Return"}));
-    QVERIFY2(closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true),
+    QVERIFY2((closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true)),
              "no close-up with the keyboard after Return on the planet icon");
     QVERIFY(type(*closeUp + layout::ZoomTopBar.center(), {"Escape"}));
     QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); })

@@ -170,6 +170,11 @@ bool WaylandDriver::hover(QPoint at)
     return xdotool(moveTo(at));
 }
 
+bool WaylandDriver::hover(QPoint from, QPoint to)
+{
+    return xdotool(moveTo(from) + moveTo(to));
+}
+
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)
 {
     QStringList args = moveTo(from);

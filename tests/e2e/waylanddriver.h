@@ -66,6 +66,9 @@ public:
     static bool drag(QPoint from, QPoint to, int button);
     // The pointer passes over the output point with no button held.
     static bool hover(QPoint at);
+    // The pointer comes over the output at one point and moves on to another, with no button
+    // held: the window there sees it move (weston's nested pointer only enters at the first).
+    static bool hover(QPoint from, QPoint to);
     // A key press and release (xdotool's name for the key) with the pointer over the output
     // point, through which X hands the keyboard to the compositor; the compositor gives it to
     // the window with its keyboard focus (or, where the focus follows the mouse, to the one
