@@ -285,7 +285,7 @@ void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
     QHash<const QObject *, QString> known; // what the reader knows of each field
     for (auto *label : main.findChildren<Label *>())
         known[label] = label->text();
-    click(&main, main.findChild<toolkit::Element *>(QStringLiteral("seca"))->clientGeometry().center());
+    main.activate(main.findChild<toolkit::Element *>(QStringLiteral("seca")));
     main.time_Timer(); // 10 s: heard at once
     QCOMPARE(textUpdates().size(), size_t(1));
     for (int tick = 0; tick < 7; ++tick)
@@ -293,7 +293,7 @@ void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
     QVERIFY(toolkit::pendingAnnouncements() > 0);
     const std::vector<Heard> heardBefore = textUpdates();
     g_heard.clear();
-    click(&main, main.findChild<toolkit::Element *>(QStringLiteral("daya"))->clientGeometry().center());
+    main.activate(main.findChild<toolkit::Element *>(QStringLiteral("daya")));
     QVERIFY(Fixture::quiet());
     QStringList checkedChanges; // the choices whose checked state a reader heard change
     for (const Heard &h : g_heard) {
