@@ -112,6 +112,12 @@ QImage ProgramDriver::grabClient(Window w) const
     return r.isNull() ? QImage() : xdriver::grabScreen(r);
 }
 
+QImage ProgramDriver::grabOwnClient(Window w) const
+{
+    const QRect r = clientRect(w);
+    return r.isNull() ? QImage() : xdriver::grabWindow(w.id, QRect(QPoint(w.frame, w.frame), r.size()));
+}
+
 bool ProgramDriver::waitUntilShowing(Window w, const QImage &background, const QRect &area, double share,
                                      int timeoutMs)
 {

@@ -51,6 +51,8 @@ public:
     QRect clientRect(Window w) const;
     QPoint toScreen(Window w, QPoint client) const;
     QImage grabClient(Window w) const;
+    // The client area as the window itself holds it (xdriver::grabWindow()).
+    QImage grabOwnClient(Window w) const;
     // Until the client area shows the background picture, drawn unscaled at its top-left,
     // over at least the given share of the area (other windows and elements may cover the rest).
     bool waitUntilShowing(Window w, const QImage &background, const QRect &area, double share,

@@ -87,6 +87,32 @@ QImage grabScreen(const QRect &area)
     return screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+QImage grabWindow(WindowId window, const QRect &area)
+{
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> c(xcb_connect(nullptr, nullptr),
+                                                                            xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return {};
+    const std::unique_ptr<xcb_get_image_reply_t, void (*)(void *)> reply(
+        xcb_get_image_reply(c.get(),
+                            xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(area.x()),
+                                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+                            nullptr),
+        std::free);
+    // The screens the tests run on are 24 bits deep, each pixel in 32 bits as RGB32 has it.
+    if (!reply || reply->depth != 24
+        || xcb_get_image_data_length(reply.get()) != area.width() * area.height() * 4)
+        return {};
+    QImage image(area.size(), QImage::Format_RGB32);
+    const auto *pixels = reinterpret_cast<const quint32 *>(xcb_get_image_data(reply.get()));
+    for (int y = 0; y < area.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < area.width(); ++x)
+            line[x] = 0xff000000 | pixels[y * area.width() + x]; // the server leaves the top byte as it likes
+    }
+    return image;
+}
+
 WindowInfo windowInfo(WindowId window)
 {
     WindowInfo info;

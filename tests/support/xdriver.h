@@ -34,6 +34,10 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs, int interval
 
 // The screen, or a part of it, as Format_RGB32.
 QImage grabScreen(const QRect &area = QRect());
+// A part of a window (in its own coordinates) as the window itself holds it, as Format_RGB32:
+// what it drew last, however a compositing window manager shows it; null if it cannot be
+// read. Without a compositing manager, the parts that others cover hold nothing of its own.
+QImage grabWindow(WindowId window, const QRect &area);
 
 struct WindowInfo {
     bool exists = false;
