@@ -2,6 +2,10 @@
 // round each window's controls, Space and Return act on the focused one, Escape leaves the
 // close-up and Ctrl+Q ends the program. The dotted amber mark shows where the keyboard is
 // from the first key on, until a press of a mouse button; mouse users never see it.
+//
+// The windows are read as they hold their own pixels, not off the screen: a compositing window
+// manager (mutter) now and then leaves a part of an earlier frame on the screen until the
+// program draws there again, and an old mark would stay in view.
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
@@ -115,6 +119,7 @@ private:
     bool takesKeys(const ProgramDriver::Window &w, const char *what);
     bool openCloseUp();
     bool shows(const ProgramDriver::Window &w) const { return xdriver::windowInfo(w.id).viewable; }
+    QImage client(const ProgramDriver::Window &w) const { return m_program->grabOwnClient(w); }
     QString markedInMain() const;
     QString markedInMessage() const;
     QString markedInCloseUp() const;
@@ -211,17 +216,17 @@ bool KeyboardE2E::openCloseUp()
 
 QString KeyboardE2E::markedInMain() const
 {
-    return screenimage::markedControl(m_program->grabClient(m_program->mainWindow()), m_skin, MainControls);
+    return screenimage::markedControl(client(m_program->mainWindow()), m_skin, MainControls);
 }
 
 QString KeyboardE2E::markedInMessage() const
 {
-    return screenimage::markedControl(m_program->grabClient(m_greeting), m_message, MessageControls);
+    return screenimage::markedControl(client(m_greeting), m_message, MessageControls);
 }
 
 QString KeyboardE2E::markedInCloseUp() const
 {
-    return screenimage::markedControl(m_program->grabClient(m_zoom), m_closeUp, CloseUpControls);
+    return screenimage::markedControl(client(m_zoom), m_closeUp, CloseUpControls);
 }
 
 // Clicks through the greeting, a time scale and the close-up show no amber anywhere: each
@@ -235,7 +240,7 @@ void KeyboardE2E::mouseUseShowsNoMark()
     const ProgramDriver::Window main = m_program->mainWindow();
     QVERIFY(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75));
     QVERIFY(m_program->click(main, middle(ScaleButtons[Seconds].rect)));
-    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Seconds),
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(client(main)), int(Seconds),
                               ProgramDriver::WaitTimeoutMs);
     QCOMPARE(markedInMain(), QStringLiteral("none"));
 
@@ -256,12 +261,12 @@ void KeyboardE2E::tabsAndSpaceChooseTenMinutes()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
     const ProgramDriver::Window main = m_program->mainWindow();
-    const QImage markFree = m_program->grabClient(main);
+    const QImage markFree = client(main);
     QCOMPARE(markedInMain(), QStringLiteral("none"));
 
     QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab space")));
     QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("10min"), ProgramDriver::WaitTimeoutMs);
-    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(m_program->grabClient(main)), int(Minutes),
+    QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(client(main)), int(Minutes),
                               ProgramDriver::WaitTimeoutMs);
     QVERIFY(xdriver::xdotool(xdriver::moveTo(m_program->toScreen(main, middle(ScaleButtons[Minutes].rect)))));
 
@@ -272,8 +277,8 @@ void KeyboardE2E::tabsAndSpaceChooseTenMinutes()
     QString wrong;
     const bool counted = xdriver::waitFor(
         [&] {
-            const QImage client = m_program->grabClient(main);
-            const std::optional<int> minutes = m_clock->minutes(client), seconds = m_clock->seconds(client);
+            const QImage shown = client(main);
+            const std::optional<int> minutes = m_clock->minutes(shown), seconds = m_clock->seconds(shown);
             if (!minutes || !seconds) {
                 wrong = QStringLiteral("the clock shows no minutes and seconds");
                 return false;
@@ -296,7 +301,7 @@ void KeyboardE2E::tabsAndSpaceChooseTenMinutes()
 
     const QRect mark = focusMark(ScaleButtons[Minutes].rect, MainClient);
     QVERIFY(m_program->click(main, BareSkin[2].at));
-    QTRY_VERIFY_WITH_TIMEOUT(edge(m_program->grabClient(main), mark) == edge(markFree, mark),
+    QTRY_VERIFY_WITH_TIMEOUT(edge(client(main), mark) == edge(markFree, mark),
                              ProgramDriver::WaitTimeoutMs);
     QCOMPARE(markedInMain(), QStringLiteral("none"));
 }
