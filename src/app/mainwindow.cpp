@@ -103,8 +103,13 @@ MainWindow::MainWindow()
     Image3->setClickHandler([this] { Image3_Click(); });
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
-    // The controls in reading order; the keyboard acts on them as the mouse does.
-    setFocusOrder({Image2, Image1, seca, mina, daya, Image3, pl4i});
+    // The controls in reading order; the keyboard acts on them as the mouse does. The scale
+    // buttons make one choice: the arrow keys go round them as round radio buttons.
+    keyboard().setFocusOrder({Image2, Image1, seca, mina, daya, Image3, pl4i}, nullptr);
+    keyboard().setChoiceGroup({seca, mina, daya});
+    // After the controls, a screen reader reads the clock from the hours to the year, then
+    // the sun and the bodies from the inside out.
+    setReadingOrder({hrs, min, sec, day, month, year, sun, pl1, pl2, pl3, pl4, pl5});
 
     // What a screen reader says of the controls, the readouts and the bodies; the skin's
     // pictures and the legend's icons are decoration.

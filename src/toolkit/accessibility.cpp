@@ -1,6 +1,7 @@
 #include "accessibility.h"
 #include "dispatch.h"
 #include "label.h"
+#include "modality.h"
 #include "panel.h"
 #include "window.h"
 
@@ -32,10 +33,28 @@ void collect(const Container &container, std::vector<Element *> &out)
     }
 }
 
+// A window's in reading order: its controls in their focus order, then the elements it
+// names, then the others as declared.
 std::vector<Element *> accessibleElements(const Container &container)
 {
+    std::vector<Element *> declared;
+    collect(container, declared);
+    const auto *window = dynamic_cast<const Window *>(&container);
+    if (!window)
+        return declared;
     std::vector<Element *> out;
-    collect(container, out);
+    const auto take = [&](const std::vector<Element *> &order) {
+        for (Element *e : order) {
+            const auto at = std::find(declared.begin(), declared.end(), e);
+            if (at != declared.end()) {
+                out.push_back(e);
+                declared.erase(at);
+            }
+        }
+    };
+    take(window->keyboard().focusOrder());
+    take(window->readingOrder());
+    out.insert(out.end(), declared.begin(), declared.end());
     return out;
 }
 
@@ -74,7 +93,7 @@ struct Children
 // A modal window takes the input of every other window; it takes their actions too.
 bool blocked(const Element *e)
 {
-    return !e->hostWindow()->isEnabled();
+    return modality::isBlocked(e->hostWindow());
 }
 
 bool hasAction(const Element *e)
@@ -135,10 +154,10 @@ public:
         }
         if (hasAction(e) && blocked(e))
             s.disabled = true;
-        const std::vector<Element *> &order = w->focusOrder();
+        const std::vector<Element *> &order = w->keyboard().focusOrder();
         if (std::find(order.begin(), order.end(), e) != order.end()) {
             s.focusable = true;
-            s.focused = w->focusElement() == e && w->isActiveWindow();
+            s.focused = w->keyboard().focus() == e && w->isActiveWindow();
         }
         return s;
     }

@@ -30,7 +30,9 @@
 // Does not offer: text input, resizing, layouts, persistence.
 #include "application.h"
 #include "dispatch.h"
+#include "keyboard.h"
 #include "label.h"
+#include "modality.h"
 #include "panel.h"
 #include "picture.h"
 #include "shape.h"

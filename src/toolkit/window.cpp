@@ -1,15 +1,13 @@
 #include "window.h"
 #include "accessibility.h"
 #include "dispatch.h"
-#include "focusmark.h"
+#include "modality.h"
 #include "panel.h"
-#include "platform.h"
 #include "timer.h"
 #include "x11.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -41,6 +39,11 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
     setWindowTitle(title);
     setFixedSize(clientSize + QSize(2 * m_border, 2 * m_border));
     setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Window::~Window()
+{
+    modality::hidden(*this);
 }
 
 QRect Window::clientRect() const
@@ -81,7 +84,7 @@ void Window::ensureLoaded()
         return;
     m_loaded = true;
     if (m_load)
-        m_load();
+        dispatch(m_load);
 }
 
 // The native window exists from the first showing on, or from its first dialog's; every mouse
@@ -104,16 +107,14 @@ void Window::setVisible(bool visible)
 {
     if (!visible) {
         QWidget::setVisible(false);
-        endModal();
+        modality::hidden(*this);
         return;
     }
     ensureLoaded();
+    if (isEnding())
+        return;
     createNativeWindow();
-    if (!isVisible()) {
-        m_focus = m_focusStart;
-        if (m_mark)
-            m_mark->hide();
-    }
+    const bool fresh = !isVisible();
     if (!m_placed) {
         m_placed = true;
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -123,83 +124,21 @@ void Window::setVisible(bool visible)
     }
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (m_taskBar == TaskBar::NoEntry)
-        x11::skipTaskBar(this);
+    if (fresh) {
+        x11::mapNormally(this);
+        if (m_taskBar == TaskBar::NoEntry)
+            x11::skipTaskBar(this);
+    }
     QWidget::setVisible(true);
+    if (fresh)
+        m_keyboard.shown();
     raise();
     activateWindow();
 }
 
-namespace {
-std::vector<Window *> g_modal; // the running modal showings, innermost last
-}
-
-Window *Window::modal()
-{
-    return g_modal.empty() ? nullptr : g_modal.back();
-}
-
-// The other windows are disabled meanwhile: they take no input but keep running and painting.
-// Qt's own modality would also hint the window manager, and several window managers then refuse
-// to minimise a modal window that has a task-bar entry of its own.
 void Window::showModal()
 {
-    QPointer<Window> self(this);
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w != this && w->isEnabled()) {
-            w->setEnabled(false);
-            m_blocked.emplace_back(w);
-        }
-    }
-    setEnabled(true); // an outer modal showing may have disabled it while it was hidden
-    g_modal.push_back(this);
-    show();
-    QEventLoop loop;
-    m_modalLoop = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    if (self)
-        m_modalLoop = nullptr;
-    if (isEnding())
-        throw ProgramEnd{};
-}
-
-// A press on a window that a modal one blocks brings that one to the front, with the keyboard,
-// unless the user has minimised it. On X11 it is raised and activated. On Wayland a client can
-// neither raise a window nor reliably give it the keyboard: sway raises any floating window
-// that is clicked, whatever its parent, and turns an activation request into urgency alone;
-// KWin and mutter give the keyboard to the clicked window and KWin grants activation only from
-// the focused surface. Every compositor puts a newly mapped window on top, with the keyboard:
-// the modal window is mapped afresh, once the compositor has dealt with the press, and it
-// places the window anew.
-void Window::handToModal()
-{
-    Window *front = modal();
-    if (isEnabled() || !front || front == this || front->isMinimized())
-        return;
-    if (!onWayland()) {
-        front->raise();
-        front->activateWindow();
-        return;
-    }
-    QMetaObject::invokeMethod(front, [front = QPointer<Window>(front)] {
-        if (front && front == modal() && onScreen(front->windowHandle())) {
-            front->QWidget::setVisible(false);
-            front->QWidget::setVisible(true);
-        }
-    }, Qt::QueuedConnection);
-}
-
-// The blocked windows take input again as soon as the modal window is hidden.
-void Window::endModal()
-{
-    g_modal.erase(std::remove(g_modal.begin(), g_modal.end(), this), g_modal.end());
-    for (const QPointer<QWidget> &w : m_blocked) {
-        if (w)
-            w->setEnabled(true);
-    }
-    m_blocked.clear();
-    if (m_modalLoop)
-        m_modalLoop->quit(); // the showing ends once control is back in its loop
+    modality::run(*this);
 }
 
 void Window::minimize()
@@ -210,10 +149,13 @@ void Window::minimize()
 // The window's own native events: see createNativeWindow().
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
+    if (modality::intercept(*this, *event))
+        return true;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        pressed(*static_cast<QMouseEvent *>(event));
+        m_keyboard.mousePressed();
+        m_drag.pressed(*static_cast<QMouseEvent *>(event));
         break;
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
@@ -227,14 +169,6 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void Window::pressed(const QMouseEvent &press)
-{
-    if (m_mark)
-        m_mark->hide();
-    m_drag.pressed(press);
-    handToModal();
 }
 
 // Exposes and minimising take the window on and off the screen. Back on it, it paints what
@@ -318,76 +252,28 @@ void Window::runInputHandler(const std::function<void()> &handler)
     announcePending();
 }
 
-// Ctrl+Q ends the program from any window that takes input, as the close glyphs do. Other
-// keys act without modifiers (but the keypad's) and once however long they are held; Tab
-// reaches focusNextPrevChild() first.
 void Window::keyPressEvent(QKeyEvent *event)
 {
-    if (event->matches(QKeySequence::Quit)) {
-        runInputHandler([] { endProgram(0); });
-        return;
-    }
-    const bool plain = !event->isAutoRepeat() && !(event->modifiers() & ~Qt::KeypadModifier);
-    const auto found = m_keys.find(Qt::Key(event->key()));
-    const bool activates = m_focus && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return
-                                       || event->key() == Qt::Key_Enter);
-    if (!plain || (found == m_keys.end() && !activates)) {
+    if (!m_keyboard.keyPressed(*event))
         QWidget::keyPressEvent(event);
-        return;
-    }
-    showFocusMark();
-    if (found != m_keys.end())
-        runInputHandler(found->second);
-    else
-        activate(m_focus);
+}
+
+void Window::keyReleaseEvent(QKeyEvent *event)
+{
+    m_keyboard.keyReleased(*event);
+    QWidget::keyReleaseEvent(event);
 }
 
 // Tab and Shift+Tab, held or not.
 bool Window::focusNextPrevChild(bool next)
 {
-    const auto count = std::ptrdiff_t(m_focusOrder.size());
-    if (count == 0)
-        return false;
-    // Without a focus yet, Tab comes to the first and Shift+Tab to the last.
-    const std::ptrdiff_t at = std::find(m_focusOrder.begin(), m_focusOrder.end(), m_focus) - m_focusOrder.begin();
-    const std::ptrdiff_t to = at == count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    m_focus = m_focusOrder[size_t(to)];
-    announceFocus();
-    showFocusMark();
-    return true;
-}
-
-void Window::setFocusOrder(std::vector<Element *> order, Element *start)
-{
-    m_focusOrder = std::move(order);
-    m_focusStart = start;
-    m_focus = start;
-}
-
-// Assistive tools follow the focus element while the window is active, and go to it when the
-// window becomes active.
-void Window::announceFocus()
-{
-    if (m_focus && isActiveWindow() && assistiveToolsListen()) {
-        QAccessibleEvent focus(m_focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
-}
-
-void Window::showFocusMark()
-{
-    if (!m_focus)
-        return;
-    if (!m_mark)
-        m_mark = new FocusMark(this);
-    m_mark->surround(*m_focus, QRect(QPoint(), clientRect().size()));
-    m_mark->show();
+    return m_keyboard.moveFocus(next);
 }
 
 void Window::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange)
-        announceFocus();
+        m_keyboard.announceFocus();
     QWidget::changeEvent(event);
 }
 

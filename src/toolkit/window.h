@@ -3,15 +3,14 @@
 // picture and the elements over them, an optional one-pixel frame, centred at its first
 // showing. The window paints its elements and routes the mouse to them itself.
 #include "element.h"
+#include "keyboard.h"
 #include "windowdrag.h"
 
-#include <QEventLoop>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 class QKeyEvent;
@@ -19,7 +18,6 @@ class QMouseEvent;
 
 namespace toolkit {
 
-class FocusMark;
 class Timer;
 
 class Window : public QWidget, public Container
@@ -32,6 +30,7 @@ public:
     // A window without a task-bar entry is a dialog of its owner to the window manager; a modal
     // window stays above its owner, which it blocks, on every desktop.
     Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner = nullptr);
+    ~Window() override;
 
     // The client area: elements use its coordinates.
     QRect clientRect() const;
@@ -41,34 +40,29 @@ public:
     void setLoadHandler(std::function<void()> handler) { m_load = std::move(handler); }
     // A press of any button on the bare client area.
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
-    // A press of KEY while the window has the keyboard (it takes it when shown), without any
-    // modifier but the keypad's; a held key acts once.
-    void setKeyHandler(Qt::Key key, std::function<void()> handler) { m_keys[key] = std::move(handler); }
 
     // Shown, the window runs its load event on first use, stands centred at its first showing
-    // and comes to the front; hidden, it keeps its state, and a modal showing of it ends.
+    // and comes to the front, not minimised; hidden, it keeps its state, and a modal showing
+    // of it ends.
     void setVisible(bool visible) override;
-    void showModal(); // returns once the window is hidden; the other windows take no input meanwhile
+    // Returns once the window is hidden; the other windows are blocked meanwhile (modality.h).
+    void showModal();
     void minimize();
     // From a press handler: the window follows the pointer until the pressed button is released.
     void beginDrag() { m_drag.begin(); }
-    bool isModalShowing() const { return m_modalLoop != nullptr; }
-    // The window whose modal showing began last and still runs; null if none.
-    static Window *modal();
     // A timer of the window's, enabled; it ticks from the window's first frame on, so that
     // nothing it does comes before the window is on screen.
     Timer *addTimer(int intervalMs, std::function<void()> handler);
     // What assistive tools call the window (its title names it).
     void setAccessibleRole(QAccessible::Role role) { m_role = role; }
     QAccessible::Role accessibleRole() const { return m_role; }
-    // The controls that Tab and Shift+Tab go through, in reading order and round again, and
-    // the one that has the focus at each showing of the window (a default button), if any.
-    // Space, Return and Enter act on the focused one; assistive tools follow it while the
-    // window is active. The focus mark shows from the first key the window acts on to the next
-    // press of a mouse button.
-    void setFocusOrder(std::vector<Element *> order, Element *start = nullptr);
-    const std::vector<Element *> &focusOrder() const { return m_focusOrder; }
-    Element *focusElement() const { return m_focus; }
+    // The elements that assistive tools list after the focus order's, in this order; the
+    // rest follow in declaration order.
+    void setReadingOrder(std::vector<Element *> order) { m_readingOrder = std::move(order); }
+    const std::vector<Element *> &readingOrder() const { return m_readingOrder; }
+    // The focus order, the window's keys and the focus mark.
+    Keyboard &keyboard() { return m_keyboard; }
+    const Keyboard &keyboard() const { return m_keyboard; }
     // What a control does when the keyboard or an assistive tool acts on it: its click, or
     // its double-click if it takes no click.
     void activate(Element *element);
@@ -85,22 +79,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class Keyboard;
     void ensureLoaded();
     void createNativeWindow();
-    void endModal();
-    void pressed(const QMouseEvent &press);
-    void handToModal();
     void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);
     void runInputHandler(const std::function<void()> &handler);
-    void announceFocus();
-    void showFocusMark();
 
     int m_border; // px: the frame's width
     QColor m_colour = Qt::black;
@@ -113,18 +104,13 @@ private:
     bool m_endsProgramOnClose = false;
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
-    std::map<Qt::Key, std::function<void()>> m_keys;
-    std::vector<Element *> m_focusOrder;
-    Element *m_focusStart = nullptr;
-    Element *m_focus = nullptr;
-    FocusMark *m_mark = nullptr; // made at the first key the window acts on: the topmost element
+    std::vector<Element *> m_readingOrder;
     std::vector<Timer *> m_timers;
     QPointer<Element> m_leftPressed; // the element a left press went to, for its click
     QAccessible::Role m_role = QAccessible::Window;
-    QPointer<QEventLoop> m_modalLoop;
-    std::vector<QPointer<QWidget>> m_blocked; // the windows its modal showing disabled
     QPointer<Window> m_ownerWindow; // the window it is a dialog of, or nothing
     WindowDrag m_drag{this};
+    Keyboard m_keyboard{this};
 };
 
 } // namespace toolkit

@@ -106,6 +106,30 @@ void skipTaskBar(QWidget *window)
     xcb_flush(c);
 }
 
+void mapNormally(QWidget *window)
+{
+    xcb_connection_t *c = connection();
+    if (!c || window->isVisible())
+        return;
+    // WM_HINTS: flags, input, initial_state, ...; the state counts where flags has StateHint.
+    constexpr uint32_t StateHint = 1u << 1;
+    constexpr uint32_t NormalState = 1;
+    constexpr uint32_t IconicState = 3;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, 9), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < int(3 * sizeof(uint32_t)))
+        return;
+    const auto *values = static_cast<const uint32_t *>(xcb_get_property_value(reply.get()));
+    std::vector<uint32_t> hints(values, values + xcb_get_property_value_length(reply.get()) / sizeof(uint32_t));
+    if (!(hints[0] & StateHint) || hints[2] != IconicState)
+        return;
+    hints[2] = NormalState;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, uint32_t(hints.size()),
+                        hints.data());
+    xcb_flush(c);
+}
+
 std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button)
 {
     xcb_connection_t *c = connection();

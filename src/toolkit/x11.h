@@ -15,6 +15,11 @@ namespace toolkit::x11 {
 // the window manager forgets the hint when the window is hidden.
 void skipTaskBar(QWidget *window);
 
+// Makes the window's next mapping a normal one. Qt asks for an iconic start (WM_HINTS) when
+// a window is minimised and leaves that there when the window manager restores it; some
+// window managers (openbox, xfwm4) then map the window minimised every time it is shown again.
+void mapNormally(QWidget *window);
+
 // Where the pointer is now (global, device-independent), if BUTTON is still down and the
 // window manager offers to move windows with the pointer; else nothing.
 std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button);

@@ -73,8 +73,8 @@ CloseUpWindow::CloseUpWindow(Window *owner)
 
     pl4i->setDoubleClickHandler([this] { pl4i_DblClick(); });
     // Escape, or the keys of the focused "back", return to the main window.
-    setFocusOrder({Image2, Image1, pl4i}, pl4i);
-    setKeyHandler(Qt::Key_Escape, [this] { pl4i_DblClick(); });
+    keyboard().setFocusOrder({Image2, Image1, pl4i}, pl4i);
+    keyboard().setKeyHandler(Qt::Key_Escape, [this] { pl4i_DblClick(); });
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
 

@@ -53,8 +53,8 @@ MessageWindow::MessageWindow(Window *owner)
     Image3->setMouseDownHandler([this] { Image3_MouseDown(); });
     setMouseDownHandler([this] { Form_MouseDown(); });
     // The keys of a message box: "ok" has the focus, Escape answers it wherever the focus is.
-    setFocusOrder({Image1, Image2}, Image2);
-    setKeyHandler(Qt::Key_Escape, [this] { Image2_Click(); });
+    keyboard().setFocusOrder({Image1, Image2}, Image2);
+    keyboard().setKeyHandler(Qt::Key_Escape, [this] { Image2_Click(); });
 
     // The window's title is its caption: the caption strip is decoration to a screen reader.
     // The button is named by its caption in the skin, the same in every language.

@@ -142,33 +142,35 @@ void TestAccessibility::treeHoldsControlsReadoutsAndBodies_data()
     QTest::addColumn<QString>("name"); // of the window
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QStringList>("tree");
-    // In stacking order, bottom first; the skin's pictures, the legend's icons, the outlines,
-    // the frame holders and the message's caption strip are decoration and not there.
+    // In reading order: the controls as Tab goes round them, then the readouts as a person
+    // reads them, the clock from the hours to the year; the skin's pictures, the legend's
+    // icons, the outlines, the frame holders and the message's caption strip are decoration
+    // and not there.
     QTest::newRow("main") << "main" << "Orrery" << QAccessible::Window
-                          << QStringList{"RadioButton: 1 day per tick",
-                                         "RadioButton: 10 minutes per tick",
-                                         "RadioButton: 10 seconds per tick",
-                                         "StaticText: Year",
-                                         "StaticText: Month",
-                                         "StaticText: Day",
-                                         "StaticText: Seconds",
-                                         "StaticText: Minutes",
-                                         "StaticText: Hours",
-                                         "Button: Close-up of the fourth planet",
-                                         "Graphic: Fourth planet",
-                                         "Graphic: First planet",
-                                         "Button: Show the welcome message",
-                                         "Button: Minimise",
-                                         "Graphic: Fifth planet",
-                                         "Graphic: Third planet",
-                                         "Graphic: Second planet",
+                          << QStringList{"Button: Minimise",
                                          "Button: Close",
-                                         "Graphic: Sun"};
+                                         "RadioButton: 10 seconds per tick",
+                                         "RadioButton: 10 minutes per tick",
+                                         "RadioButton: 1 day per tick",
+                                         "Button: Show the welcome message",
+                                         "Button: Close-up of the fourth planet",
+                                         "StaticText: Hours",
+                                         "StaticText: Minutes",
+                                         "StaticText: Seconds",
+                                         "StaticText: Day",
+                                         "StaticText: Month",
+                                         "StaticText: Year",
+                                         "Graphic: Sun",
+                                         "Graphic: First planet",
+                                         "Graphic: Second planet",
+                                         "Graphic: Third planet",
+                                         "Graphic: Fourth planet",
+                                         "Graphic: Fifth planet"};
     QTest::newRow("message") << "msg" << "TELVARO" << QAccessible::AlertMessage
-                             << QStringList{"Animation: Warning sign", "Button: Close", "Button: OK",
+                             << QStringList{"Button: Close", "Button: OK", "Animation: Warning sign",
                                             "StaticText: Two lines\nof text"};
     QTest::newRow("close-up") << "zoom" << "Close-up of the fourth planet" << QAccessible::Window
-                              << QStringList{"Button: Close", "Button: Minimise", "Button: Back",
+                              << QStringList{"Button: Minimise", "Button: Close", "Button: Back",
                                              "Animation: Turning fourth planet",
                                              "Graphic: Surface of the fourth planet"};
 }

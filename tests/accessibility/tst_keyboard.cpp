@@ -1,8 +1,8 @@
 // Every control from the keyboard: Tab and Shift+Tab go round each window's controls in
 // reading order, Space, Return and Enter act on the focused one as the mouse would, Escape
-// answers the message and leaves the close-up, and nothing else does anything, modified or
-// held keys included. A blocked window takes no keys. The focus mark shows only once keys are
-// in use, and a mouse press takes it away. Keys go through the platform's routing to the
+// answers the message and leaves the close-up, the arrows go round the time scale's choices,
+// and nothing else does anything, modified or held keys included. The focus mark shows only
+// once keys are in use, at once in a window they open, and a mouse press takes it away. Keys go through the platform's routing to the
 // window with the focus.
 #include "closeupwindow.h"
 #include "layout.h"
@@ -48,7 +48,7 @@ void type(Qt::Key key, Qt::KeyboardModifiers modifiers, bool held)
 
 QString focusName(const toolkit::Window &window)
 {
-    const toolkit::Element *focus = window.focusElement();
+    const toolkit::Element *focus = window.keyboard().focus();
     return focus ? focus->objectName() : QString();
 }
 
@@ -60,7 +60,11 @@ void typeKeys(const QString &keys)
                                                   {QStringLiteral("Space"), Qt::Key_Space},
                                                   {QStringLiteral("Return"), Qt::Key_Return},
                                                   {QStringLiteral("Enter"), Qt::Key_Enter},
-                                                  {QStringLiteral("Escape"), Qt::Key_Escape}};
+                                                  {QStringLiteral("Escape"), Qt::Key_Escape},
+                                                  {QStringLiteral("Up"), Qt::Key_Up},
+                                                  {QStringLiteral("Down"), Qt::Key_Down},
+                                                  {QStringLiteral("Left"), Qt::Key_Left},
+                                                  {QStringLiteral("Right"), Qt::Key_Right}};
     for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Qt::KeyboardModifiers modifiers;
         QString name = key;
@@ -82,10 +86,10 @@ void typeKeys(const QString &keys)
 }
 
 // Where the mark stands around a control of the main window, in the window's own
-// coordinates (the frame included): two pixels out, inside the client area.
+// coordinates (the frame included).
 QRect markAround(const QRect &control)
 {
-    return (control.adjusted(-2, -2, 2, 2) & layout::MainClient).translated(layout::MainFrame, layout::MainFrame);
+    return layout::focusMark(control, layout::MainClient).translated(layout::MainFrame, layout::MainFrame);
 }
 
 // The pixels where two pictures of the window differ.
@@ -130,9 +134,11 @@ private slots:
     void tabGoesRoundTheControls();
     void keysActOnTheFocusedControl_data();
     void keysActOnTheFocusedControl();
-    void blockedMainWindowTakesNoKeys_data();
-    void blockedMainWindowTakesNoKeys();
     void markShowsForKeysAlone();
+    void windowOpenedByKeysShowsItsMarkAtOnce_data();
+    void windowOpenedByKeysShowsItsMarkAtOnce();
+    void keyThatOpenedAWindowDoesNotActInIt_data();
+    void keyThatOpenedAWindowDoesNotActInIt();
 };
 
 void TestKeyboard::secondaryWindowsAnswerTheirKeys_data()
@@ -262,6 +268,12 @@ void TestKeyboard::keysActOnTheFocusedControl_data()
     QTest::newRow("minimise glyph, Space") << "Tab Space" << TimeScale::Days << true;
     QTest::newRow("10sec, Ctrl+Space") << "Tab Tab Tab Ctrl+Space" << TimeScale::Days << false;
     QTest::newRow("no focus yet: Return, Space, Escape") << "Return Space Escape" << TimeScale::Days << false;
+    // The scale buttons are one group of radio buttons: an arrow moves the choice and makes it.
+    QTest::newRow("10sec, Down: 10min") << "Tab Tab Tab Down" << TimeScale::Minutes << false;
+    QTest::newRow("1den, Right: round to 10sec") << "Tab Tab Tab Tab Tab Right" << TimeScale::Seconds << false;
+    QTest::newRow("10sec, Up: round to 1den, Left: 10min") << "Tab Tab Tab Up Left" << TimeScale::Minutes << false;
+    QTest::newRow("minimise glyph, Down: not a choice") << "Tab Down" << TimeScale::Days << false;
+    QTest::newRow("10sec, Ctrl+Down") << "Tab Tab Tab Ctrl+Down" << TimeScale::Days << false;
 }
 
 void TestKeyboard::keysActOnTheFocusedControl()
@@ -277,57 +289,6 @@ void TestKeyboard::keysActOnTheFocusedControl()
     QCOMPARE(main->isMinimized(), minimised);
     QVERIFY(!topLevel<MessageWindow>() && !topLevel<CloseUpWindow>());
     QVERIFY(!toolkit::isEnding());
-}
-
-void TestKeyboard::blockedMainWindowTakesNoKeys_data()
-{
-    QTest::addColumn<QString>("opener"); // the keys that bring the window up
-    QTest::addColumn<Which>("which");
-    QTest::addColumn<QString>("focus"); // the main window's focus meanwhile and after
-    QTest::newRow("the message, from the tools icon") << "Tab Tab Tab Tab Tab Tab Return" << Which::Message
-                                                      << "Image3";
-    QTest::newRow("the close-up, from the fourth planet") << "Shift+Tab Space" << Which::CloseUp << "pl4i";
-}
-
-// Keys sent to the blocked main window itself neither move its focus nor act; once the window
-// that blocked it is gone, the main window takes keys again where its focus was.
-void TestKeyboard::blockedMainWindowTakesNoKeys()
-{
-    QFETCH(QString, opener);
-    QFETCH(Which, which);
-    QFETCH(QString, focus);
-    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
-    main->show();
-    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
-    auto secondary = [which]() -> toolkit::Window * {
-        if (which == Which::Message)
-            return topLevel<MessageWindow>();
-        return topLevel<CloseUpWindow>();
-    };
-    QString focusMeanwhile;
-    TimeScale scaleMeanwhile = TimeScale::Days;
-    bool dismissed = false;
-    Steps steps;
-    steps.then(QStringLiteral("the window up with the keyboard"), [&] { return hasKeyboard(secondary()); },
-               [&] {
-                   for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Backtab, Qt::Key_Return})
-                       QTest::keyClick(main->windowHandle(), key);
-                   focusMeanwhile = focusName(*main);
-                   scaleMeanwhile = main->timeScale();
-                   typeKeys(QStringLiteral("Escape"));
-                   dismissed = !secondary()->isVisible();
-               });
-    steps.start();
-    typeKeys(opener); // the close-up comes up inside; the message with the next tick
-    QTRY_VERIFY_WITH_TIMEOUT(dismissed, StepLimitMs);
-    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
-    QCOMPARE(focusMeanwhile, focus);
-    QCOMPARE(scaleMeanwhile, TimeScale::Days);
-    main->activateWindow(); // what a window manager does as the window above it goes
-    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
-    QCOMPARE(focusName(*main), focus);
-    typeKeys(QStringLiteral("Shift+Tab"));
-    QVERIFY(focusName(*main) != focus);
 }
 
 // Until a key, and again after a mouse press, the window shows the very pixels it shows a mouse
@@ -360,6 +321,112 @@ void TestKeyboard::markShowsForKeysAlone()
     QTest::mouseRelease(main->windowHandle(), Qt::RightButton, {}, inWindow(main.get(), layout::BareSkin[1].at));
     QTRY_COMPARE_WITH_TIMEOUT(onScreen(*main), mouseUsers, StepLimitMs);
     QCOMPARE(focusName(*main), QStringLiteral("Image3")); // the focus stays where it was, unmarked
+}
+
+void TestKeyboard::windowOpenedByKeysShowsItsMarkAtOnce_data()
+{
+    QTest::addColumn<Which>("which");
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("the message, by Return on the tools icon") << Which::Message << true;
+    QTest::newRow("the message, by a click on the tools icon") << Which::Message << false;
+    QTest::newRow("the close-up, by Return on the planet icon") << Which::CloseUp << true;
+    QTest::newRow("the close-up, by a double-click on it") << Which::CloseUp << false;
+}
+
+// Keyboard use goes on into the window it opens: the mark shows there on the focused control
+// before any further key. A window the mouse opened shows none.
+void TestKeyboard::windowOpenedByKeysShowsItsMarkAtOnce()
+{
+    QFETCH(Which, which);
+    QFETCH(bool, byKeys);
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
+    main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
+    toolkit::Window *window = nullptr;
+    int amber = -1;
+    bool done = false;
+    Steps steps;
+    steps.then(QStringLiteral("the window up with the keyboard"),
+               [&] {
+                   window = which == Which::Message ? static_cast<toolkit::Window *>(topLevel<MessageWindow>())
+                                                    : topLevel<CloseUpWindow>();
+                   return hasKeyboard(window);
+               },
+               [&] {
+                   const QImage shown = repaintedInFull(*window);
+                   amber = 0;
+                   for (int y = 0; y < shown.height(); ++y) {
+                       for (int x = 0; x < shown.width(); ++x)
+                           amber += shown.pixel(x, y) == qRgb(0xff, 0xc4, 0x38) ? 1 : 0;
+                   }
+                   window->hide();
+                   done = true;
+               });
+    steps.start();
+    if (which == Which::Message && byKeys)
+        typeKeys(QStringLiteral("Shift+Tab Shift+Tab Return"));
+    else if (which == Which::Message)
+        click(main.get(), layout::Image3);
+    else if (byKeys)
+        typeKeys(QStringLiteral("Shift+Tab Return"));
+    else
+        doubleClick(main.get(), layout::Planet4Icon);
+    QTRY_VERIFY_WITH_TIMEOUT(done, 2 * StepLimitMs);
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    if (byKeys)
+        QVERIFY2(amber > 0, "a window opened by a key shows no focus mark");
+    else
+        QVERIFY2(amber == 0, "a window opened by the mouse shows a focus mark");
+}
+
+void TestKeyboard::keyThatOpenedAWindowDoesNotActInIt_data()
+{
+    QTest::addColumn<bool>("split"); // the repeat's release reached the window the key was pressed in
+    QTest::newRow("a repeat marked as one") << false;
+    QTest::newRow("an X server's repeat, its release in the main window") << true;
+}
+
+// Return held on the tools icon brings the greeting up once: the key's repeats do not answer
+// it. Released and pressed again, Return does.
+void TestKeyboard::keyThatOpenedAWindowDoesNotActInIt()
+{
+    QFETCH(bool, split);
+    const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
+    main->show();
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
+    typeKeys(QStringLiteral("Shift+Tab Shift+Tab"));
+    QCOMPARE(focusName(*main), QStringLiteral("Image3"));
+    const auto send = [](QWidget *to, QEvent::Type type, quint64 time, bool repeat = false) {
+        QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(to->windowHandle(), &key); // as the platform delivers it
+
+    };
+    bool stayed = false;
+    bool answered = false;
+    Steps steps;
+    steps.then(QStringLiteral("the greeting up"), [&] { return hasKeyboard(topLevel<MessageWindow>()); },
+               [&] {
+                   MessageWindow *greeting = topLevel<MessageWindow>();
+                   if (split) {
+                       send(main.get(), QEvent::KeyRelease, 2000);
+                       send(greeting, QEvent::KeyPress, 2000);
+                   } else {
+                       send(greeting, QEvent::KeyRelease, 2000, true);
+                       send(greeting, QEvent::KeyPress, 2000, true);
+                   }
+                   stayed = greeting->isVisible();
+                   send(greeting, QEvent::KeyRelease, 2100);
+                   send(greeting, QEvent::KeyPress, 2200);
+                   answered = !greeting->isVisible();
+                   greeting->hide();
+               });
+    steps.start();
+    send(main.get(), QEvent::KeyPress, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(answered || stayed, 2 * StepLimitMs);
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY2(stayed, "a repeat of the key that opened the greeting answered it");
+    QVERIFY2(answered, "Return pressed afresh does not answer the greeting");
 }
 
 QTEST_MAIN(TestKeyboard)

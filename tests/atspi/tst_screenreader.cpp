@@ -80,7 +80,7 @@ struct Fixture {
         readout->setAccessible(QAccessible::StaticText, QStringLiteral("Hours"));
         button->setAccessible(QAccessible::Button, QStringLiteral("Reset"));
         button->setClickHandler([this] { readout->setText(QStringLiteral("00")); });
-        window.setKeyHandler(Qt::Key_Escape, [this] { readout->setText(QStringLiteral("00")); });
+        window.keyboard().setKeyHandler(Qt::Key_Escape, [this] { readout->setText(QStringLiteral("00")); });
         window.show();
     }
     static bool quiet() { return toolkit::pendingAnnouncements() == 0; }

@@ -197,10 +197,10 @@ QString modalFault()
     }
     const bool msgUp = msg && msg->isVisible();
     const bool zoomUp = zoom && zoom->isVisible();
-    const QWidget *active = toolkit::Window::modal();
-    if (msgUp && !msg->isModalShowing())
+    const QWidget *active = toolkit::modality::front();
+    if (msgUp && !toolkit::modality::isShowing(*msg))
         return QStringLiteral("message window visible outside its modal show");
-    if (zoomUp && !zoom->isModalShowing())
+    if (zoomUp && !toolkit::modality::isShowing(*zoom))
         return QStringLiteral("close-up window visible outside its modal show");
     if (msgUp && zoomUp) {
         if (active != msg)

@@ -84,7 +84,7 @@ int modalShows()
     int count = 0;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<toolkit::Window *>(widget);
-        count += window && window->isModalShowing() ? 1 : 0;
+        count += window && toolkit::modality::isShowing(*window) ? 1 : 0;
     }
     return count;
 }
@@ -244,7 +244,7 @@ private:
     Action pick()
     {
         // Mostly the window on top; now and then one the modal show blocks.
-        toolkit::Window *target = toolkit::Window::modal();
+        toolkit::Window *target = toolkit::modality::front();
         if (!target || !target->isVisible())
             target = m_main;
         if (chance(0.03)) {
@@ -370,7 +370,7 @@ private:
             welcome->setEnabled(false);
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *window = qobject_cast<toolkit::Window *>(widget);
-            if (window && window->isModalShowing())
+            if (window && toolkit::modality::isShowing(*window))
                 window->hide();
         }
     }

@@ -86,7 +86,7 @@ private:
         m_timer.stop();
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *window = qobject_cast<toolkit::Window *>(widget);
-            if (window && window->isModalShowing()) {
+            if (window && toolkit::modality::isShowing(*window)) {
                 window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
                 window->hide();
             }

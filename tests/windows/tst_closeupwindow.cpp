@@ -253,7 +253,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
     first.then("close-up shown", [&] { return (zoom = topLevel<CloseUpWindow>()) && zoom->isVisible(); },
                [&] {
                    centred = isCentred(zoom);
-                   modal = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
+                   modal = toolkit::modality::isShowing(*zoom) && toolkit::modality::front() == zoom;
                    lastFrame = zoom->frame();
                    click(zoom, Planet4Icon);
                })
@@ -278,7 +278,7 @@ void TestCloseUpWindow::reopenKeepsWindowPlaceAndPlanet()
     QVERIFY(modal);
     QVERIFY(shownAfterSingleClick);
     QVERIFY(!zoom->isVisible());
-    QVERIFY(!zoom->isModalShowing());
+    QVERIFY(!toolkit::modality::isShowing(*zoom));
     QCOMPARE(zoom->parentWidget(), nullptr); // no owner window
 
     // Hidden, the planet turns on.
@@ -331,7 +331,7 @@ void TestCloseUpWindow::minimisedWindowStaysModal()
                [&] { click(zoom, MinimiseGlyph); })
         .then("minimised", [&] { return zoom->isMinimized(); },
               [&] {
-                  modalWhileMinimised = zoom->isModalShowing() && toolkit::Window::modal() == zoom;
+                  modalWhileMinimised = toolkit::modality::isShowing(*zoom) && toolkit::modality::front() == zoom;
                   click(&main, middle(ScaleButtons[Seconds].rect));
                   scaleAfterClick = main.timeScale();
                   zoom->setWindowState(zoom->windowState() & ~Qt::WindowMinimized); // as the task bar restores it

@@ -201,7 +201,7 @@ int play(const QByteArray &scenario, int argc, char **argv)
         });
     } else if (scenario == "closeInsideModal") {
         openModallyFromHandler([] {});
-        when([&] { return box.isModalShowing() && exposed(box); }, [&] {
+        when([&] { return toolkit::modality::isShowing(box) && exposed(box); }, [&] {
             click(&box, closeControl->geometry().center());
             say(stdout, "clicked");
         });
@@ -210,7 +210,7 @@ int play(const QByteArray &scenario, int argc, char **argv)
         openFromHandler([&] { window.pl4i_DblClick(); });
         when([] {
             CloseUpWindow *zoom = topLevel<CloseUpWindow>();
-            return zoom && zoom->isModalShowing() && zoom->windowHandle() && zoom->windowHandle()->isExposed();
+            return zoom && toolkit::modality::isShowing(*zoom) && zoom->windowHandle() && zoom->windowHandle()->isExposed();
         }, [&] {
             click(topLevel<CloseUpWindow>(), CloseGlyph);
             say(stdout, "clicked");

@@ -303,7 +303,7 @@ void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
                   return framesSeen >= 2;
               },
               [&] {
-                  shownWhileWaiting = msg->isVisible() && msg->isModalShowing();
+                  shownWhileWaiting = msg->isVisible() && toolkit::modality::isShowing(*msg);
                   click(msg, MessageOk);
               });
     steps.start();
@@ -311,7 +311,7 @@ void TestMessageWindow::mymsgReturnsOnlyOnceHidden()
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY(shownWhileWaiting);
     QVERIFY(!msg->isVisible());
-    QVERIFY(!msg->isModalShowing());
+    QVERIFY(!toolkit::modality::isShowing(*msg));
     // The main window's dialog to the window manager, without being its child widget.
     QCOMPARE(msg->windowHandle()->transientParent(), main.windowHandle());
     QCOMPARE(msg->parentWidget(), nullptr);

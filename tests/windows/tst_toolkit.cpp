@@ -2,6 +2,7 @@
 // wait in a nested event loop (as a tick that opens a modal window does).
 #include "offscreen.h"
 #include "dispatch.h"
+#include "modality.h"
 #include "picture.h"
 #include "timer.h"
 #include "window.h"
@@ -307,7 +308,7 @@ void TestToolkit::closeByWindowManagerHidesAndEndsModalShowing()
         QTimer poll;
         QElapsedTimer sinceClose;
         connect(&poll, &QTimer::timeout, &dialog, [&] {
-            if (!sinceClose.isValid() && dialog.isModalShowing() && dialog.isVisible()) {
+            if (!sinceClose.isValid() && toolkit::modality::isShowing(dialog) && dialog.isVisible()) {
                 blocked = !owner.isEnabled();
                 dialog.close();
                 sinceClose.start();

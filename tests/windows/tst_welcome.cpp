@@ -68,7 +68,7 @@ void TestWelcome::answerMessage(Steps &steps, ShowCounter &counter)
                   // Still enabled, but its ticks wait: no second message, no second show.
                   QVERIFY(timer("welcome")->isEnabled());
                   QCOMPARE(counter.shown, 1);
-                  QCOMPARE(toolkit::Window::modal(), topLevel<MessageWindow>());
+                  QCOMPARE(toolkit::modality::front(), topLevel<MessageWindow>());
                   click(topLevel<MessageWindow>(), layout::MessageOk);
               });
 }

@@ -1,0 +1,184 @@
+#include "keyboard.h"
+#include "accessibility.h"
+#include "dispatch.h"
+#include "focusmark.h"
+#include "window.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace toolkit {
+
+namespace {
+
+// The user drives the program with keys: from a key that acts to the next mouse press. A
+// window that comes up meanwhile shows its mark at once, as the one it came from does.
+bool g_keysInUse = false;
+
+// Where the last key went down, and when the last one came up.
+struct KeyRecord {
+    int key = 0;
+    quint64 time = 0;
+    QPointer<Window> window;
+};
+KeyRecord g_lastPress;   // its window
+KeyRecord g_lastRelease; // its time
+
+// A key held down repeats. Qt marks a repeat as such, but an X server sends each one as a
+// release and a press with one time stamp, and when the key has just opened a window the
+// release may reach the window it went down in and the press the new one, where Qt cannot
+// pair them: a press in another window than the key went down in, at the time of its
+// release, is a repeat too. So a key that opened a window does not act in it until released.
+bool isRepeat(const QKeyEvent &event, const Window *window)
+{
+    return event.isAutoRepeat()
+           || (event.timestamp() != 0 && event.key() == g_lastRelease.key && event.timestamp() == g_lastRelease.time
+               && event.key() == g_lastPress.key && g_lastPress.window != window);
+}
+
+bool isActivation(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// +1 for the next choice of a group, -1 for the previous one, 0 for no arrow.
+int arrowStep(int key)
+{
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return 1;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return -1;
+    default:
+        return 0;
+    }
+}
+
+template <class T>
+std::ptrdiff_t indexOf(const std::vector<T *> &list, const T *item)
+{
+    return std::find(list.begin(), list.end(), item) - list.begin();
+}
+
+} // namespace
+
+bool endsProgram(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Q && modifiers == Qt::ControlModifier) || event.matches(QKeySequence::Quit);
+}
+
+void Keyboard::setFocusOrder(std::vector<Element *> order, Element *start)
+{
+    m_order = std::move(order);
+    m_start = start;
+    m_focus = start;
+}
+
+// Ctrl+Q ends the program, as the close glyphs do. Other keys act without modifiers (but the
+// keypad's) and once however long they are held: the window's own keys, then Space and Enter
+// on the focused control, then the arrows in a group of choices.
+bool Keyboard::keyPressed(const QKeyEvent &event)
+{
+    if (endsProgram(event)) {
+        m_window->runInputHandler([] { endProgram(0); });
+        return true;
+    }
+    if (isRepeat(event, m_window))
+        return false;
+    g_lastPress = {event.key(), event.timestamp(), m_window};
+    if (event.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const auto found = m_keys.find(Qt::Key(event.key()));
+    Element *target = nullptr;
+    if (found == m_keys.end()) {
+        const auto inGroup = indexOf(m_group, m_focus);
+        const int step = arrowStep(event.key());
+        if (m_focus && isActivation(event.key())) {
+            target = m_focus;
+        } else if (step != 0 && inGroup < std::ptrdiff_t(m_group.size())) {
+            const auto count = std::ptrdiff_t(m_group.size());
+            target = m_group[size_t((inGroup + step + count) % count)];
+            focusOn(target);
+        } else {
+            return false;
+        }
+    }
+    g_keysInUse = true;
+    showMark();
+    if (target)
+        m_window->activate(target);
+    else
+        m_window->runInputHandler(found->second);
+    return true;
+}
+
+void Keyboard::keyReleased(const QKeyEvent &event)
+{
+    g_lastRelease = {event.key(), event.timestamp(), m_window};
+}
+
+// Without a focus yet, Tab comes to the first control and Shift+Tab to the last.
+bool Keyboard::moveFocus(bool next)
+{
+    const auto count = std::ptrdiff_t(m_order.size());
+    if (count == 0)
+        return false;
+    const std::ptrdiff_t at = indexOf(m_order, m_focus);
+    const std::ptrdiff_t to = at == count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    focusOn(m_order[size_t(to)]);
+    g_keysInUse = true;
+    showMark();
+    return true;
+}
+
+void Keyboard::shown()
+{
+    m_focus = m_start;
+    if (g_keysInUse)
+        showMark();
+    else if (m_mark)
+        m_mark->hide();
+}
+
+void Keyboard::mousePressed()
+{
+    g_keysInUse = false;
+    if (m_mark)
+        m_mark->hide();
+}
+
+void Keyboard::focusOn(Element *element)
+{
+    m_focus = element;
+    announceFocus();
+}
+
+// Assistive tools follow the focus while the window is active, and go to it when the
+// window becomes active.
+void Keyboard::announceFocus() const
+{
+    if (m_focus && m_window->isActiveWindow() && assistiveToolsListen()) {
+        QAccessibleEvent focus(m_focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void Keyboard::showMark()
+{
+    if (!m_focus) {
+        if (m_mark)
+            m_mark->hide();
+        return;
+    }
+    if (!m_mark)
+        m_mark = new FocusMark(m_window);
+    m_mark->surround(*m_focus, QRect(QPoint(), m_window->clientRect().size()));
+    m_mark->show();
+}
+
+} // namespace toolkit
