@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace toolkit::modality {
@@ -56,9 +57,10 @@ class ActivationWatch : public QObject
 public:
     using QObject::QObject;
 
-    void await(Window &window)
+    void await(Window &window, bool remapIfRefused)
     {
         m_window = &window;
+        m_remap = m_remap || remapIfRefused;
         m_timer.start(ActivationWaitMs, this);
     }
     void activated(Window &window)
@@ -76,11 +78,13 @@ protected:
         if (!m_window || m_window != front() || m_window->isActiveWindow())
             return;
         g_activationRefused = !g_activationGranted;
-        remap(*m_window);
+        if (std::exchange(m_remap, false))
+            remap(*m_window);
     }
 
 private:
     QPointer<Window> m_window;
+    bool m_remap = false;
     QBasicTimer m_timer;
 };
 
@@ -92,26 +96,37 @@ ActivationWatch &activationWatch()
     return *watch;
 }
 
+// How a blocked window got the input.
+enum class Input {
+    Press,      // a mouse press: the compositor may be giving it the keyboard just now
+    Key,        // a key: it has the keyboard
+    Activation, // the desktop gave it the keyboard; on Sway merely the pointer passing over it
+};
+
 // Brings the modal window to the front, restored, with the keyboard; once Qt has dealt with
-// the input that asked for it (a press may move the keyboard to the window pressed first).
-// Where the blocked window has not the keyboard yet, a Wayland request waits until it has:
-// the compositor grants activation only from the focused surface.
-void bringForward(Window &window, bool inputWindowFocused)
+// the input that asked for it. On Wayland the request comes from the surface with the
+// keyboard: a press on a window without it waits for the activation the press brings. Where
+// the compositor takes no request, a press or a key maps the window afresh; an activation
+// alone does not, so that the pointer passing over the main window does not make the modal
+// one blink (keys that reach the main window meanwhile act in the modal one).
+void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 {
     if (window.isMinimized())
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), inputWindowFocused] {
+    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, inputWindowFocused] {
         if (!w || w != front() || !w->isVisible())
             return;
+        const bool remapIfRefused = input != Input::Activation;
         if (!onWayland()) {
             w->raise();
             w->activateWindow();
         } else if (g_activationRefused) {
-            remap(*w);
+            if (remapIfRefused)
+                remap(*w);
         } else {
             if (inputWindowFocused)
                 w->activateWindow();
-            activationWatch().await(*w);
+            activationWatch().await(*w, remapIfRefused);
         }
     }, Qt::QueuedConnection);
 }
@@ -140,7 +155,7 @@ bool isBlocked(const QWidget *window)
 void run(Window &window)
 {
     if (isShowing(window)) {
-        bringForward(window, true);
+        bringForward(window, Input::Key);
         return;
     }
     Showing &showing = g_showings.emplace_back(Showing{&window, nullptr, {}});
@@ -193,7 +208,7 @@ bool intercept(Window &window, QEvent &event)
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        bringForward(*modal, window.isActiveWindow());
+        bringForward(*modal, Input::Press, window.isActiveWindow());
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
@@ -203,7 +218,7 @@ bool intercept(Window &window, QEvent &event)
     case QEvent::KeyRelease: {
         const bool wasMinimised = modal->isMinimized();
         if (event.type() == QEvent::KeyPress)
-            bringForward(*modal, true);
+            bringForward(*modal, Input::Key);
         if (!wasMinimised || endsProgram(static_cast<const QKeyEvent &>(event))) {
             const std::unique_ptr<QEvent> key(event.clone());
             QCoreApplication::sendEvent(modal, key.get());
@@ -212,7 +227,7 @@ bool intercept(Window &window, QEvent &event)
     }
     case QEvent::FocusIn:
         if (!modal->isMinimized())
-            bringForward(*modal, true);
+            bringForward(*modal, Input::Activation);
         return false;
     default:
         return false;

@@ -32,7 +32,7 @@ private slots:
     void singleClickOpensNothing();
     void closeByWindowManagerGoesBack();
     void escapeGoesBack();
-    void minimisedItStillBlocksTheMainWindow();
+    void minimisedItComesBackAtAClickOnTheMainWindow();
     void isAWindowOfItsOwnToWindowManagers();
     void closeBoxEndsTheProgram();
 
@@ -183,9 +183,9 @@ void CloseUpE2E::singleClickOpensNothing()
     QCOMPARE(xdriver::visibleWindows(m_program->pid()).size(), 1);
 }
 
-// Minimised, the close-up leaves the main window in view but still deaf to clicks;
-// restored and closed, it gives the main window back.
-void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
+// Minimised, the close-up leaves the main window in view but still blocked: a click there
+// acts on nothing and brings the close-up back, restored. Closed, it gives the main window back.
+void CloseUpE2E::minimisedItComesBackAtAClickOnTheMainWindow()
 {
     if (!xdriver::hasWindowManager())
         QSKIP("without a window manager nothing minimises");
@@ -197,17 +197,16 @@ void CloseUpE2E::minimisedItStillBlocksTheMainWindow()
     const ProgramDriver::Window main = m_program->mainWindow();
     QVERIFY(m_program->waitUntilShowing(main, m_skin, MainClient, 0.75));
 
-    QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
     QVERIFY(clockMovesOn()); // the bodies and the clock run on behind it
     QVERIFY(clockMovesOn());
-    QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Days), ProgramDriver::WaitTimeoutMs); // as composited
-    QVERIFY(xdriver::isMinimized(m_zoom.id));
 
-    QVERIFY(xdriver::activate(m_zoom.id));
-    QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom) && !xdriver::isMinimized(m_zoom.id), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(m_zoom) && !xdriver::isMinimized(m_zoom.id) && xdriver::isActive(m_zoom.id),
+                             ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->waitUntilShowing(m_zoom, m_background, ZoomTopBar, 0.9));
     QVERIFY(m_program->doubleClick(m_zoom, Planet4Icon));
     QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
+    QCOMPARE(outlined(), int(Days)); // the click that brought the close-up back chose nothing
     QVERIFY(m_program->click(main, ScaleButtons[Seconds].rect.center()));
     QTRY_COMPARE_WITH_TIMEOUT(outlined(), int(Seconds), ProgramDriver::WaitTimeoutMs);
 }

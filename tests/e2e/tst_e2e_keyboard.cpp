@@ -336,7 +336,8 @@ void KeyboardE2E::toolsIconBringsTheGreetingBack()
     QTRY_VERIFY_WITH_TIMEOUT(shows(m_greeting), ProgramDriver::WaitTimeoutMs);
     QVERIFY(m_program->waitUntilShowing(m_greeting, m_message, MessageButtonRow, 0.9));
     QVERIFY2(takesKeys(m_greeting, "the greeting"), qPrintable(m_failure));
-    QCOMPARE(markedInMessage(), QStringLiteral("none"));
+    // Opened by a key, it shows its mark at once.
+    QTRY_COMPARE_WITH_TIMEOUT(markedInMessage(), QStringLiteral("ok"), ProgramDriver::WaitTimeoutMs);
 
     QVERIFY(keys(QStringLiteral("Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(markedInMessage(), QStringLiteral("cross"), ProgramDriver::WaitTimeoutMs);
@@ -357,7 +358,7 @@ void KeyboardE2E::closeUpOpensAndGoesBack_data()
     QTest::newRow("Space on the focused planet icon") << "space";
 }
 
-// Return on the planet icon opens the close-up, its mark hidden and its planet icon focused;
+// Return on the planet icon opens the close-up, its planet icon focused and marked at once;
 // Escape, or that icon's keys, go back. The main window then takes its keys again, its mark
 // still at the planet icon.
 void KeyboardE2E::closeUpOpensAndGoesBack()
@@ -365,7 +366,7 @@ void KeyboardE2E::closeUpOpensAndGoesBack()
     QFETCH(QString, key);
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(openCloseUp(), qPrintable(m_failure));
-    QCOMPARE(markedInCloseUp(), QStringLiteral("none"));
+    QTRY_COMPARE_WITH_TIMEOUT(markedInCloseUp(), QStringLiteral("planet 4"), ProgramDriver::WaitTimeoutMs);
     QVERIFY(keys(key));
     QTRY_VERIFY_WITH_TIMEOUT(!shows(m_zoom), ProgramDriver::WaitTimeoutMs);
     QCOMPARE(m_program->process().state(), QProcess::Running);
