@@ -168,6 +168,57 @@ bool ProgramDriver::dismissMessage(int timeoutMs)
     return gone || fail(QStringLiteral("the message window stayed up after \"ok\""));
 }
 
+bool ProgramDriver::waitUntilActive(Window w, int timeoutMs)
+{
+    return !xdriver::hasWindowManager() || xdriver::waitFor([&] { return xdriver::isActive(w.id); }, timeoutMs);
+}
+
+bool ProgramDriver::startAtGreeting()
+{
+    if (!start(layout::MainSize, layout::MainFrame))
+        return false;
+    m_greeting = waitForMessage();
+    if (!m_greeting.isValid())
+        return fail(QStringLiteral("no greeting at start-up"));
+    static const QImage message = pictures::load(pictures::msg::Background).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!waitUntilShowing(m_greeting, message, layout::MessageButtonRow, 0.9))
+        return false;
+    return waitUntilActive(m_greeting) || fail(QStringLiteral("the greeting does not get the keyboard"));
+}
+
+bool ProgramDriver::answerGreetingByKey()
+{
+    if (!xdriver::keys(QStringLiteral("Return"))
+        || !xdriver::waitFor([&] { return !xdriver::windowInfo(m_greeting.id).viewable; }, WaitTimeoutMs))
+        return fail(QStringLiteral("the greeting stayed up after Return"));
+    static const QImage skin = pictures::load(pictures::main::Skin).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!waitUntilShowing(m_main, skin, layout::MainClient, 0.75))
+        return false;
+    return waitUntilActive(m_main) || fail(QStringLiteral("the main window does not get the keyboard"));
+}
+
+ProgramDriver::Window ProgramDriver::openCloseUpByKeys()
+{
+    const QList<xdriver::WindowId> before = xdriver::visibleWindows(pid());
+    if (!xdriver::keys(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Return"))) {
+        fail(QStringLiteral("cannot type"));
+        return {};
+    }
+    const Window zoom = waitForNewWindow(layout::MainSize, layout::MainFrame, before);
+    if (!zoom.isValid()) {
+        fail(QStringLiteral("no close-up after Return on the planet icon"));
+        return {};
+    }
+    static const QImage closeUp = pictures::load(pictures::zoom::Background).toImage().convertToFormat(QImage::Format_RGB32);
+    if (!waitUntilShowing(zoom, closeUp, layout::ZoomTopBar, 0.9))
+        return {};
+    if (!waitUntilActive(zoom)) {
+        fail(QStringLiteral("the close-up does not get the keyboard"));
+        return {};
+    }
+    return zoom;
+}
+
 QString ProgramDriver::iconProblem(Window w)
 {
     const QIcon expected = pictures::applicationIcon();

@@ -71,6 +71,18 @@ public:
     // Waits for the message window, clicks its "ok" button and waits until it is gone.
     bool dismissMessage(int timeoutMs = WaitTimeoutMs);
 
+    // The program as a user finds it just started: its greeting up, painted, with the keyboard.
+    // The greeting is then greeting().
+    bool startAtGreeting();
+    Window greeting() const { return m_greeting; }
+    // The greeting answered with Return: gone, and the main window painted, with the keyboard.
+    bool answerGreetingByKey();
+    // Tab from no focus to the planet icon and Return there: the close-up, painted, with the
+    // keyboard; an invalid window if it does not come so.
+    Window openCloseUpByKeys();
+    // Until the window manager gives the window the keyboard (at once when none runs).
+    bool waitUntilActive(Window w, int timeoutMs = WaitTimeoutMs);
+
 private:
     Window findWindow(QSize size, int frame, const QList<xdriver::WindowId> &known, int timeoutMs);
     bool fail(const QString &why);
@@ -78,5 +90,6 @@ private:
     QString m_binary;
     QProcess m_process;
     Window m_main;
+    Window m_greeting;
     QString m_error;
 };

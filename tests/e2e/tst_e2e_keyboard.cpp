@@ -28,11 +28,7 @@ using namespace layout;
 // The window that has the keyboard.
 enum class Front { Greeting, Main, CloseUp };
 
-// Keys as xdotool names them, one after the other, to whichever window has the keyboard.
-bool keys(const QString &names)
-{
-    return xdriver::xdotool(QStringList{QStringLiteral("key")} + names.split(QLatin1Char(' ')));
-}
+using xdriver::keys;
 
 // The pixels on the rectangle's edge, where the focus mark stands.
 QList<QRgb> edge(const QImage &image, const QRect &rect)
@@ -150,45 +146,25 @@ void KeyboardE2E::cleanup()
 bool KeyboardE2E::start()
 {
     m_program = std::make_unique<ProgramDriver>(QStringLiteral(ORRERY_BINARY));
-    if (!m_program->start(MainSize, MainFrame)) {
-        m_failure = m_program->error();
-        return false;
-    }
-    m_greeting = m_program->waitForMessage();
-    if (!m_greeting.isValid()) {
-        m_failure = QStringLiteral("no greeting at start-up");
-        return false;
-    }
-    if (!m_program->waitUntilShowing(m_greeting, m_message, MessageButtonRow, 0.9)) {
-        m_failure = m_program->error();
-        return false;
-    }
-    return takesKeys(m_greeting, "the greeting");
+    const bool ready = m_program->startAtGreeting();
+    m_greeting = m_program->greeting();
+    m_failure = m_program->error();
+    return ready;
 }
 
 // Starts the program and answers the greeting with Return: the main window then shows and
 // has the keyboard.
 bool KeyboardE2E::launch()
 {
-    if (!start())
-        return false;
-    if (!keys(QStringLiteral("Return"))
-        || !xdriver::waitFor([&] { return !shows(m_greeting); }, ProgramDriver::WaitTimeoutMs)) {
-        m_failure = QStringLiteral("the greeting stayed up after Return");
-        return false;
-    }
-    if (!m_program->waitUntilShowing(m_program->mainWindow(), m_skin, MainClient, 0.75)) {
-        m_failure = m_program->error();
-        return false;
-    }
-    return takesKeys(m_program->mainWindow(), "the main window");
+    const bool ready = start() && m_program->answerGreetingByKey();
+    m_failure = m_program->error();
+    return ready;
 }
 
 // As a user does, the keys come once the window manager has given the window the keyboard.
 bool KeyboardE2E::takesKeys(const ProgramDriver::Window &w, const char *what)
 {
-    if (!xdriver::hasWindowManager()
-        || xdriver::waitFor([&] { return xdriver::isActive(w.id); }, ProgramDriver::WaitTimeoutMs))
+    if (m_program->waitUntilActive(w))
         return true;
     m_failure = QStringLiteral("%1 does not get the keyboard").arg(QLatin1String(what));
     return false;
@@ -197,21 +173,9 @@ bool KeyboardE2E::takesKeys(const ProgramDriver::Window &w, const char *what)
 // Tab to the planet icon and Return: the close-up comes up, with the keyboard.
 bool KeyboardE2E::openCloseUp()
 {
-    const QList<xdriver::WindowId> before = xdriver::visibleWindows(m_program->pid());
-    if (!keys(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Return"))) {
-        m_failure = QStringLiteral("cannot type");
-        return false;
-    }
-    m_zoom = m_program->waitForNewWindow(MainSize, MainFrame, before);
-    if (!m_zoom.isValid()) {
-        m_failure = QStringLiteral("no close-up after Return on the planet icon");
-        return false;
-    }
-    if (!m_program->waitUntilShowing(m_zoom, m_closeUp, ZoomTopBar, 0.9)) {
-        m_failure = m_program->error();
-        return false;
-    }
-    return takesKeys(m_zoom, "the close-up");
+    m_zoom = m_program->openCloseUpByKeys();
+    m_failure = m_program->error();
+    return m_zoom.isValid();
 }
 
 QString KeyboardE2E::markedInMain() const

@@ -4,7 +4,12 @@
 // close-up, gives the keyboard to each window it brings up, keeps its modal message in front
 // of the main window and with the keyboard, stays near its X11 memory figure,
 // ends cleanly on SIGTERM and says nothing on stderr. One run of the program goes through it
-// all, in this order. A second run is used with the keyboard alone, and ends on Ctrl+Q.
+// all, in this order. A second run is used with the keyboard alone, and ends on Ctrl+Q. Then
+// fresh runs, one or more a test, hold the modal windows to their rules: a key or a press on
+// the blocked main window brings a close-up that minimised itself back, a click on the main
+// window followed at once by Return dismisses the greeting, a greeting the user dragged comes
+// back in front (where the user put it, where the compositor lets the program keep it), and a
+// window opened from the keyboard shows its focus mark at once.
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
@@ -21,6 +26,7 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -84,6 +90,12 @@ QString frameProblem(const QImage &shot, QPoint client, const QRect &cover = {})
     return QStringLiteral("%1 of %2 frame pixels of an 800 x 600 window").arg(framed).arg(edge);
 }
 
+// Keys one after the other, each with the pointer over the point.
+bool type(QPoint over, const QStringList &keys)
+{
+    return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return WaylandDriver::key(over, key); });
+}
+
 QString describe(const std::optional<QPoint> &p)
 {
     return p ? QStringLiteral("(%1, %2)").arg(p->x()).arg(p->y()) : QStringLiteral("nowhere");
@@ -112,6 +124,11 @@ private slots:
     void terminationSignalEndsCleanly();
     void keyboardAloneGoesEverywhere();
     void ctrlQEndsTheProgram();
+    void inputToTheMainWindowBringsTheMinimisedCloseUpBack_data();
+    void inputToTheMainWindowBringsTheMinimisedCloseUpBack();
+    void returnRightAfterAClickOnTheMainWindowDismissesTheGreeting();
+    void draggedGreetingComesBackInFrontWhereItWas();
+    void windowOpenedByKeyShowsItsMarkAtOnce();
 
 private:
     std::optional<QPoint> findMain(const QImage &shot) const;
@@ -122,13 +139,18 @@ private:
     QByteArray stderrSoFar();
     using Finder = std::optional<QPoint> (WaylandE2E::*)(const QImage &) const;
     std::optional<QPoint> settled(Finder find, const QRect &moving, const QRect &outer, bool withKeyboard) const;
+    std::optional<QPoint> startAtGreeting();
+    bool answerGreeting(QPoint message) const;
+    bool goneForGood(const QRect &stood, Finder find) const;
+    QString markedIn(QPoint client, const QImage &picture, std::span<const layout::Control> controls) const;
     QImage mainClient() const;
     bool leftTheScreen(const QRect &rect) const;
     static bool twoChanges(const QRect &area);
 
     WaylandDriver m_program;
     QImage m_skin, m_message, m_closeUp;
-    std::optional<QPoint> m_main; // where the second run's main window stands
+    std::optional<QPoint> m_main; // where the latest run's main window stands
+    QString m_failure;
     QByteArray m_stderr;
     qint64 m_peakAtStartKiB = -1;
 };
@@ -236,6 +258,62 @@ QByteArray WaylandE2E::stderrSoFar()
 {
     m_stderr += m_program.process().readAllStandardError();
     return m_stderr;
+}
+
+// A fresh run of the program, as a user finds it just started: the main window settled (m_main)
+// and the greeting settled with the keyboard, where it stands; nothing, with m_failure, if not.
+// A run still going is ended first.
+std::optional<QPoint> WaylandE2E::startAtGreeting()
+{
+    if (running()) {
+        m_program.process().kill();
+        m_program.process().waitForFinished(WaylandDriver::WaitTimeoutMs);
+    }
+    m_stderr.clear();
+    m_main.reset();
+    if (!m_program.start(QStringLiteral(ORRERY_BINARY))) {
+        m_failure = m_program.process().errorString();
+        return std::nullopt;
+    }
+    const auto bothShown = [&] {
+        const QImage shot = WaylandDriver::screenshot();
+        return findMessage(shot) && findMain(shot);
+    };
+    if (!xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs)) {
+        m_failure = QStringLiteral("no greeting in front of the main window");
+        return std::nullopt;
+    }
+    if (!(m_main = settled(&WaylandE2E::findMain, layout::OrbitsArea, MainOuter, false))) {
+        m_failure = QStringLiteral("the main window does not settle");
+        return std::nullopt;
+    }
+    const auto message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true);
+    if (!message)
+        m_failure = QStringLiteral("the greeting does not settle with the keyboard");
+    return message;
+}
+
+// Return, with the pointer over the greeting that stands at MESSAGE: it leaves the screen.
+bool WaylandE2E::answerGreeting(QPoint message) const
+{
+    const QRect stood(message, MessageSize);
+    return type(stood.topLeft() + MessageButtonRow.center(), {QStringLiteral("Return")})
+           && waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }) && leftTheScreen(stood);
+}
+
+// The window that FIND looks for is off the screen, and still off it two ticks of the main
+// window's clock later: not merely taken down to be shown again.
+bool WaylandE2E::goneForGood(const QRect &stood, Finder find) const
+{
+    return waitFor([&] { return !(this->*find)(WaylandDriver::screenshot()); }) && leftTheScreen(stood)
+           && !(this->*find)(WaylandDriver::screenshot());
+}
+
+// Which control the focus mark surrounds in the window whose client area starts at CLIENT.
+QString WaylandE2E::markedIn(QPoint client, const QImage &picture, std::span<const layout::Control> controls) const
+{
+    const QSize size = picture.size() == MessageSize ? MessageSize : MainClient.size();
+    return screenimage::markedControl(WaylandDriver::screenshot().copy(QRect(client, size)), picture, controls);
 }
 
 void WaylandE2E::initTestCase()
@@ -546,27 +624,10 @@ void WaylandE2E::terminationSignalEndsCleanly()
 void WaylandE2E::keyboardAloneGoesEverywhere()
 {
     QVERIFY2(!running(), "the first run still runs");
-    m_stderr.clear();
-    QVERIFY2(m_program.start(QStringLiteral(ORRERY_BINARY)), qPrintable(m_program.process().errorString()));
     std::optional<QPoint> message, closeUp;
-    const auto bothShown = [&] {
-        const QImage shot = WaylandDriver::screenshot();
-        return findMessage(shot) && findMain(shot);
-    };
-    QVERIFY2(xdriver::waitFor(bothShown, WaylandDriver::StartTimeoutMs), "no greeting in front of the main window");
-    QVERIFY2((m_main = settled(&WaylandE2E::findMain, layout::OrbitsArea, MainOuter, false)),
-             "the main window does not settle");
-    QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
-             "the greeting does not settle with the keyboard");
-    const auto type = [](QPoint over, const QStringList &keys) {
-        return std::all_of(keys.begin(), keys.end(), [&](const QString &key) { return WaylandDriver::key(over, key); });
-    };
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
     const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
-    const auto answerGreeting = [&] {
-        const QRect stood(*message, MessageSize);
-        return type(stood.topLeft() + MessageButtonRow.center(), {QStringLiteral("Return")})
-               && waitFor([&] { return !findMessage(WaylandDriver::screenshot()); }) && leftTheScreen(stood);
-    };
+    const auto answerGreeting = [&] { return this->answerGreeting(*message); };
     QVERIFY2(answerGreeting(), "the greeting stays after Return");
 
     QVERIFY(type(overMain, {"Tab", "Tab", "Tab", "Tab", "space"}));
@@ -613,6 +674,168 @@ void WaylandE2E::ctrlQEndsTheProgram()
     QCOMPARE(process.exitCode(), 0);
     const QByteArray err = stderrSoFar();
     QVERIFY2(err.isEmpty(), err.constData());
+}
+
+void WaylandE2E::inputToTheMainWindowBringsTheMinimisedCloseUpBack_data()
+{
+    QTest::addColumn<QString>("input"); // a key, or "press" for a click on bare skin
+    QTest::newRow("press") << "press";
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("Escape") << "Escape";
+}
+
+// The close-up minimised by its own glyph leaves the main window in view, blocked. A press or a
+// key on it brings the close-up back, in front, with the keyboard, and the key acts there: Tab
+// moves its mark from Back to its minimise glyph, Escape leaves it, and the main window then
+// takes its keys. (weston has no task bar: nothing else would bring the close-up back.)
+void WaylandE2E::inputToTheMainWindowBringsTheMinimisedCloseUpBack()
+{
+    QFETCH(QString, input);
+    std::optional<QPoint> message, closeUp;
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
+    QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
+    QVERIFY(WaylandDriver::doubleClick(*m_main + Planet4Icon));
+    QVERIFY2((closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true)),
+             "no close-up with the keyboard after a double-click on the planet icon");
+    QVERIFY(WaylandDriver::click(*closeUp + layout::MinimiseGlyph));
+    if (!xdriver::waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); }, 5000))
+        QSKIP("the compositor does not minimise the close-up");
+    QVERIFY2(leftTheScreen(QRect(*closeUp, MainClient.size())), "the minimised close-up does not leave the screen");
+
+    const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
+    QVERIFY(input == QLatin1String("press") ? WaylandDriver::click(overMain) : WaylandDriver::key(overMain, input));
+    if (input == QLatin1String("Escape")) {
+        QVERIFY2(twoChanges(ClockBox.translated(*m_main)) && !findCloseUp(WaylandDriver::screenshot()),
+                 "Escape on the main window brings the minimised close-up back, but does not act in it");
+        QVERIFY(WaylandDriver::key(overMain, QStringLiteral("Tab")));
+        QString shown;
+        QVERIFY2(waitFor([&] { return (shown = markedIn(*m_main, m_skin, layout::MainControls)) == "minimise"; }),
+                 qPrintable(QStringLiteral("after Escape on the main window, blocked by the minimised close-up, "
+                                           "the main window takes no keys (its mark: %1)")
+                                .arg(shown)));
+    } else {
+        const auto back = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true);
+        QVERIFY2(back, qPrintable(QStringLiteral("%1 on the main window, blocked by the minimised close-up, does not "
+                                                 "bring it back with the keyboard")
+                                      .arg(input)));
+        if (input == QLatin1String("Tab")) {
+            QString shown;
+            QVERIFY2(waitFor([&] {
+                         return (shown = markedIn(*back, m_closeUp, layout::CloseUpControls)) == "minimise";
+                     }),
+                     qPrintable(QStringLiteral("Tab on the blocked main window does not act in the close-up "
+                                               "(its mark: %1)")
+                                    .arg(shown)));
+        }
+        QVERIFY(WaylandDriver::key(*back + layout::ZoomTopBar.center(), QStringLiteral("Escape")));
+        QVERIFY2(goneForGood(QRect(*back, MainClient.size()), &WaylandE2E::findCloseUp),
+                 "the close-up brought back stays after Escape");
+    }
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+// A click on the main window, which the greeting blocks, and Return at once, the pointer still
+// over the main window: the greeting goes, whenever the compositor hands it the keyboard again.
+// Five tries, the first at the start, the others with the greeting the tools icon brings back.
+void WaylandE2E::returnRightAfterAClickOnTheMainWindowDismissesTheGreeting()
+{
+    std::optional<QPoint> message;
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
+    for (int round = 1; round <= 5; ++round) {
+        if (round > 1) {
+            QVERIFY(WaylandDriver::click(*m_main + layout::Image3));
+            QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
+                     "the tools icon does not bring the greeting back with the keyboard");
+        }
+        // Clear of the greeting, wherever the compositor put it.
+        const QRect stood(*message, MessageSize);
+        std::optional<QPoint> bare;
+        for (const QRect &place : SkinPlaces) {
+            if (!bare && !place.translated(*m_main).intersects(stood.adjusted(-10, -10, 10, 10)))
+                bare = place.center() + *m_main;
+        }
+        QVERIFY2(bare, "the greeting covers every bare place of the main window");
+        QVERIFY(xdriver::xdotool(xdriver::moveTo(*bare) + QStringList{"click", "1", "key", "Return"}));
+        QVERIFY(WaylandDriver::hover(*bare)); // and the pointer goes back to its strip
+        QVERIFY2(goneForGood(stood, &WaylandE2E::findMessage),
+                 qPrintable(QStringLiteral("try %1: Return right after a click on the blocked main window does not "
+                                           "dismiss the greeting")
+                                .arg(round)));
+        QVERIFY2(running(), stderrSoFar().constData());
+    }
+}
+
+// The greeting dragged by its title strip to a new place over the main window, then a click on
+// the main window: the greeting comes in front again, with the keyboard. mutter and KWin let a
+// window keep its place, and it stays exactly where the user put it; sway and weston place a
+// window anew when it is mapped again.
+void WaylandE2E::draggedGreetingComesBackInFrontWhereItWas()
+{
+    std::optional<QPoint> message;
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
+    const QPoint target = *m_main + QPoint(60, 120);
+    QVERIFY(WaylandDriver::drag(*message + MessageStrip, target + MessageStrip, 1));
+    QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
+             "the greeting cannot be dragged by its title strip");
+    const QPoint bare = *m_main + layout::SkinBottomPlate.center();
+    QVERIFY(WaylandDriver::click(bare));
+
+    QVERIFY2(twoFramesLater(*m_main, QRect(target, MessageSize)), "the porthole stands still");
+    double top = 0;
+    const auto inFront = [&] {
+        const QImage shot = WaylandDriver::screenshot();
+        message = findMessage(shot);
+        top = message ? WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) : 0;
+        return top >= 0.8;
+    };
+    QVERIFY2(waitFor(inFront), qPrintable(QStringLiteral("after a click on the main window the dragged greeting is "
+                                                         "not in front: it shows at %1, %2% of its title strip")
+                                              .arg(describe(message))
+                                              .arg(top * 100, 0, 'f', 0)));
+    const QString compositor = WaylandDriver::compositor();
+    if (compositor == QLatin1String("mutter") || compositor == QLatin1String("kwin")) {
+        QVERIFY2(settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, false) == target,
+                 qPrintable(QStringLiteral("the dragged greeting does not stay where the user put it, %1: it "
+                                           "comes back at %2")
+                                .arg(describe(target), describe(message))));
+    }
+    QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
+             "the greeting does not settle with the keyboard");
+    QVERIFY2(answerGreeting(*message), "the dragged greeting, back in front, stays after Return");
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+// Brought up from the keyboard, a window shows its focus mark on its focused control at once:
+// the greeting by Return on the tools icon on "ok", the close-up by Return on the planet icon
+// on its Back icon.
+void WaylandE2E::windowOpenedByKeyShowsItsMarkAtOnce()
+{
+    std::optional<QPoint> message, closeUp;
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
+    QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
+    const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
+    QVERIFY(type(overMain, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+    QTRY_COMPARE_WITH_TIMEOUT(markedIn(*m_main, m_skin, layout::MainControls), QStringLiteral("tools"),
+                              WaylandDriver::WaitTimeoutMs);
+    QVERIFY(type(overMain, {"Return"}));
+    QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
+             "no greeting with the keyboard after Return on the tools icon");
+    QString shown;
+    QVERIFY2(waitFor([&] { return (shown = markedIn(*message, m_message, layout::MessageControls)) == "ok"; }),
+             qPrintable(QStringLiteral("the greeting opened by Return does not show its mark on \"ok\" at once: %1")
+                            .arg(shown)));
+    QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
+
+    QVERIFY(type(overMain, {"Tab"}));
+    QTRY_COMPARE_WITH_TIMEOUT(markedIn(*m_main, m_skin, layout::MainControls), QStringLiteral("planet 4"),
+                              WaylandDriver::WaitTimeoutMs);
+    QVERIFY(type(overMain, {"Return"}));
+    QVERIFY2((closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true)),
+             "no close-up with the keyboard after Return on the planet icon");
+    QVERIFY2(waitFor([&] { return (shown = markedIn(*closeUp, m_closeUp, layout::CloseUpControls)) == "planet 4"; }),
+             qPrintable(QStringLiteral("the close-up opened by Return does not show its mark on Back at once: %1")
+                            .arg(shown)));
+    QVERIFY2(running(), stderrSoFar().constData());
 }
 
 QTEST_MAIN(WaylandE2E)

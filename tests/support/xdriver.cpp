@@ -228,6 +228,11 @@ QPoint pointer()
     return r.ok() && m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
+bool keys(const QString &names)
+{
+    return xdotool(QStringList{QStringLiteral("key")} + names.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+}
+
 bool click(QPoint screen)
 {
     return xdotool(moveTo(screen) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
@@ -286,6 +291,53 @@ bool closeByWindowManager(WindowId window)
                                                           reinterpret_cast<const char *>(&message))),
         std::free);
     return !error;
+}
+
+PropertyLog::PropertyLog(WindowId window, const char *name) : m_process(std::make_unique<QProcess>())
+{
+    // Line by line: xprop's output into a pipe is otherwise held back in blocks.
+    QStringList args{QStringLiteral("-oL"), QStringLiteral("xprop"), QStringLiteral("-spy")};
+    if (window)
+        args << QStringLiteral("-id") << number(qint64(window));
+    else
+        args << QStringLiteral("-root");
+    args << QString::fromLatin1(name);
+    m_process->start(QStringLiteral("stdbuf"), args);
+}
+
+PropertyLog::~PropertyLog()
+{
+    m_process->kill();
+    m_process->waitForFinished(CommandTimeoutMs);
+}
+
+QList<QByteArray> PropertyLog::lines()
+{
+    m_pending += m_process->readAllStandardOutput();
+    qsizetype end;
+    while ((end = m_pending.indexOf('\n')) >= 0) {
+        m_lines << m_pending.left(end).trimmed();
+        m_pending.remove(0, end + 1);
+    }
+    return m_lines;
+}
+
+bool PropertyLog::waitUntilStarted(int timeoutMs)
+{
+    return waitFor([&] { return !lines().isEmpty(); }, timeoutMs);
+}
+
+QList<WindowId> activeWindows(PropertyLog &log)
+{
+    QList<WindowId> windows;
+    static const QRegularExpression id(QStringLiteral("window id # (0x[0-9a-fA-F]+)"));
+    for (const QByteArray &line : log.lines()) {
+        const QRegularExpressionMatch m = id.match(QString::fromLatin1(line));
+        const WindowId window = m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+        if (windows.isEmpty() || windows.last() != window)
+            windows << window;
+    }
+    return windows;
 }
 
 } // namespace xdriver

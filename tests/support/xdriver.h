@@ -10,6 +10,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace xdriver {
 
@@ -68,6 +71,9 @@ bool isMinimized(WindowId window);
 
 // Runs one xdotool command line: for input sequences of a test's own.
 bool xdotool(const QStringList &args);
+// Keys as xdotool names them ("Tab Tab Return", "ctrl+q"), one after the other, to whichever
+// window has the keyboard.
+bool keys(const QString &names);
 // The xdotool words that move the pointer to a screen point.
 QStringList moveTo(QPoint screen);
 
@@ -84,5 +90,31 @@ bool activate(WindowId window);
 // What a task bar's "Close" does: asks the window manager to close the window
 // (_NET_CLOSE_WINDOW), which asks the program (WM_DELETE_WINDOW).
 bool closeByWindowManager(WindowId window);
+
+// A property of a window (or of the root window, for window 0) as it changes from now on, every
+// change told (xprop -spy): what polling would miss, a window that the window manager made
+// active for a moment, a window unmapped and mapped again at once. Read while events flow.
+class PropertyLog
+{
+public:
+    PropertyLog(WindowId window, const char *name);
+    ~PropertyLog();
+    PropertyLog(const PropertyLog &) = delete;
+    PropertyLog &operator=(const PropertyLog &) = delete;
+
+    // Until the property's value at the start has come.
+    bool waitUntilStarted(int timeoutMs = CommandTimeoutMs);
+    // The lines xprop printed so far, the value at the start first.
+    QList<QByteArray> lines();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    QByteArray m_pending;
+    QList<QByteArray> m_lines;
+};
+
+// The windows that the window manager made active from the log's start on, in turn
+// (a PropertyLog of the root window's _NET_ACTIVE_WINDOW); 0 for none.
+QList<WindowId> activeWindows(PropertyLog &log);
 
 } // namespace xdriver
