@@ -1,4 +1,5 @@
 #include "accessibility.h"
+#include "changes.h"
 #include "dispatch.h"
 #include "label.h"
 #include "modality.h"
@@ -334,6 +335,48 @@ public:
     void accessibilityActiveChanged(bool active) override { g_listening = active; }
 };
 
+// What assistive tools hear of the elements' changes, while they listen.
+void changed(Element *element, Change change, const QString &old)
+{
+    if (!g_listening)
+        return;
+    switch (change) {
+    case Change::Shown:
+    case Change::Hidden: {
+        if (element->accessibleRole() != QAccessible::NoRole) {
+            QAccessibleEvent event(element, change == Change::Shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&event);
+        }
+        // The choice whose check mark it is, if any, is checked or no more.
+        for (Element *choice : element->container()->elements()) {
+            if (choice->checkMark() == element) {
+                QAccessible::State checked;
+                checked.checked = true;
+                QAccessibleStateChangeEvent event(choice, checked);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+        break;
+    }
+    case Change::Text:
+        if (element->accessibleRole() != QAccessible::NoRole) {
+            if (!g_announcer)
+                g_announcer = new Announcer(QCoreApplication::instance());
+            g_announcer->changed(qobject_cast<Label *>(element), old);
+        }
+        break;
+    case Change::Focus: {
+        QAccessibleEvent focus(element, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        break;
+    }
+    case Change::InputHandled:
+        if (g_announcer)
+            g_announcer->announce();
+        break;
+    }
+}
+
 } // namespace
 
 bool assistiveToolsListen()
@@ -341,18 +384,6 @@ bool assistiveToolsListen()
     return g_listening;
 }
 
-void announceTextChange(Label *label, const QString &old)
-{
-    if (!g_announcer)
-        g_announcer = new Announcer(QCoreApplication::instance());
-    g_announcer->changed(label, old);
-}
-
-void announcePending()
-{
-    if (g_announcer)
-        g_announcer->announce();
-}
 
 // For the tests (tests/support/announcementprobe.h): label changes that wait for their announcement.
 int pendingAnnouncements()
@@ -367,6 +398,7 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(createInterface);
+    listenToChanges(changed);
     static ListeningWatch watch; // outlives the application, whose end may still tell it
     QAccessible::installActivationObserver(&watch);
     g_listening = QAccessible::isActive();

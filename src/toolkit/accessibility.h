@@ -7,21 +7,14 @@
 
 namespace toolkit {
 
-class Label;
-
-// Installs the factory through which QAccessible creates those interfaces, and the watch on
-// whether assistive tools listen. Safe to call more than once, and before the application exists.
+// Installs the factory through which QAccessible creates those interfaces, the watch on
+// whether assistive tools listen, and the listener to the elements' changes (changes.h): a
+// label's text reaches assistive tools politely, at most about once a second, several
+// changes of one label as one, and at once when the user's own input caused them. Safe to call more than once, and before the application exists.
 void installAccessibility();
 
 // Whether assistive tools listen: Qt's accessibility is active (QAccessible::isActive(), as it
 // tells its activation observers). What serves only them is skipped while it is not.
 bool assistiveToolsListen();
-
-// Changes of a label's text reach assistive tools politely: at most about once a second,
-// several changes of one label as one, and at once when the user's own input caused them.
-// The label calls this only while assistive tools listen.
-void announceTextChange(Label *label, const QString &old);
-// Announces what waits: after every handler of the user's input.
-void announcePending();
 
 } // namespace toolkit

@@ -1,6 +1,7 @@
 #include "application.h"
 #include "dispatch.h"
 #include "translation.h"
+#include "wayland.h"
 #include "x11.h"
 
 #include <QSocketNotifier>
@@ -41,15 +42,14 @@ void startupMessages(QtMsgType type, const QMessageLogContext &, const QString &
     giveUp(translate("Application", "cannot start the user interface: %1").arg(reason));
 }
 
-// Once running, the xcb platform reports a broken connection with a warning and then exits on
-// its own (or Xlib prints its own lines and exits), and what was painting at the time may warn
-// first; one line of ours replaces all that. A fatal message would abort with a core dump: it
+// Once running, a lost display (x11.h) says so in lines of Qt's and Xlib's own, and what was
+// painting at the time may warn first; one line of ours replaces all that. A fatal message would abort with a core dump: it
 // too becomes one line.
 void runningMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtDebugMsg) // the tick reports, when asked for: nothing to look into
         return g_qtHandler(type, context, message);
-    if (message.startsWith(QLatin1String("The X11 connection broke")) || x11::connectionLost())
+    if (x11::connectionLost(message))
         giveUp(translate("Application", "the display connection was lost"));
     if (type == QtFatalMsg)
         giveUp(translate("Application", "fatal error: %1").arg(message.section('\n', 0, 0)));
@@ -94,11 +94,7 @@ bool endOnSignals(QObject *parent)
 // reads as it starts, and holds back what it says meanwhile.
 int &configurePlatform(int &argc)
 {
-    // Every window is frameless, yet Qt's Wayland platform (before Qt 6.8) loads the whole GL
-    // stack, Mesa and LLVM, some 55 MB resident, only to learn whether it could draw window
-    // decorations. Saying there are none spares that; a setting of the user's own stands.
-    if (!qEnvironmentVariableIsSet("QT_WAYLAND_DISABLE_WINDOWDECORATION"))
-        qputenv("QT_WAYLAND_DISABLE_WINDOWDECORATION", "1");
+    wayland::configure();
     g_qtHandler = qInstallMessageHandler(startupMessages);
     return argc;
 }

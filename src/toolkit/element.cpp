@@ -1,5 +1,5 @@
 #include "element.h"
-#include "accessibility.h"
+#include "changes.h"
 
 #include <QPainter>
 
@@ -116,18 +116,7 @@ void Element::setVisible(bool visible)
         return;
     m_visible = visible;
     m_container->invalidate(geometry());
-    if (!assistiveToolsListen())
-        return;
-    if (m_role != QAccessible::NoRole) {
-        QAccessibleEvent event(this, visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
-        QAccessible::updateAccessibility(&event);
-    }
-    if (m_markOf) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent event(m_markOf, checked);
-        QAccessible::updateAccessibility(&event);
-    }
+    tell(this, visible ? Change::Shown : Change::Hidden);
 }
 
 void Element::refresh()
@@ -148,7 +137,6 @@ Element *Element::hitTest(QPoint)
 void Element::setCheckMark(Element *mark)
 {
     m_checkMark = mark;
-    mark->m_markOf = this;
 }
 
 void Element::setAccessible(QAccessible::Role role, const QString &name)

@@ -89,8 +89,8 @@ public:
     void setAccessible(QAccessible::Role role, const QString &name = {});
     QAccessible::Role accessibleRole() const { return m_role; }
     virtual QString accessibleName() const { return m_name; }
-    // A choice that is current exactly while MARK is visible (a radio button's dot); assistive
-    // tools hear of it when the mark shows or hides.
+    // A choice that is current exactly while MARK, an element of the same container, is visible
+    // (a radio button's dot); assistive tools hear of it when the mark shows or hides.
     void setCheckMark(Element *mark);
     const Element *checkMark() const { return m_checkMark; }
 
@@ -115,7 +115,6 @@ private:
     QAccessible::Role m_role = QAccessible::NoRole;
     QString m_name;
     const Element *m_checkMark = nullptr;
-    Element *m_markOf = nullptr; // the choice whose check mark this is
 };
 
 } // namespace toolkit

@@ -1,5 +1,5 @@
 #include "keyboard.h"
-#include "accessibility.h"
+#include "changes.h"
 #include "dispatch.h"
 #include "focusmark.h"
 #include "window.h"
@@ -64,13 +64,14 @@ std::ptrdiff_t indexOf(const std::vector<T *> &list, const T *item)
     return std::find(list.begin(), list.end(), item) - list.begin();
 }
 
-} // namespace
-
+// Ctrl+Q itself, and whatever else the platform binds to quitting.
 bool endsProgram(const QKeyEvent &event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
     return (event.key() == Qt::Key_Q && modifiers == Qt::ControlModifier) || event.matches(QKeySequence::Quit);
 }
+
+} // namespace
 
 void Keyboard::setFocusOrder(std::vector<Element *> order, Element *start)
 {
@@ -162,10 +163,8 @@ void Keyboard::focusOn(Element *element)
 // window becomes active.
 void Keyboard::announceFocus() const
 {
-    if (m_focus && m_window->isActiveWindow() && assistiveToolsListen()) {
-        QAccessibleEvent focus(m_focus, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    if (m_focus && m_window->isActiveWindow())
+        tell(m_focus, Change::Focus);
 }
 
 void Keyboard::showMark()

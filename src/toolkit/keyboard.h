@@ -19,9 +19,6 @@ class Element;
 class FocusMark;
 class Window;
 
-// Ctrl+Q, or whatever else the platform binds to quitting.
-bool endsProgram(const QKeyEvent &event);
-
 class Keyboard
 {
 public:

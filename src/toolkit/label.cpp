@@ -1,5 +1,5 @@
 #include "label.h"
-#include "accessibility.h"
+#include "changes.h"
 
 #include <QPainter>
 #include <QTextLine>
@@ -45,11 +45,10 @@ void Label::setText(const QString &text)
 {
     if (text == m_text)
         return;
-    QString old = std::exchange(m_text, text);
+    const QString old = std::exchange(m_text, text);
     m_laidOut = false;
     refresh();
-    if (accessibleRole() != QAccessible::NoRole && assistiveToolsListen())
-        announceTextChange(this, old);
+    tell(this, Change::Text, old);
 }
 
 void Label::paint(QPainter &painter) const

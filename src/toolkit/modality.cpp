@@ -1,19 +1,16 @@
 #include "modality.h"
 #include "dispatch.h"
-#include "keyboard.h"
-#include "platform.h"
+#include "wayland.h"
 #include "window.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <list>
 #include <memory>
-#include <utility>
 #include <vector>
 
 namespace toolkit::modality {
@@ -34,68 +31,6 @@ Showing *find(const Window &window)
     return it == g_showings.end() ? nullptr : &*it;
 }
 
-// Wayland: a client can neither raise its windows nor give them the keyboard; it can ask for
-// the activation of one with a token from its focused surface and the user's last input
-// (xdg_activation_v1). Mutter and KWin grant that and bring the window forward where it
-// stands. Weston 10 offers no such request, and sway by default only marks the window
-// urgent: there the window is mapped afresh, which every compositor puts in front with the
-// keyboard but in a place of its own choosing. Which kind the compositor is shows by the
-// outcome: a request that leaves the window inactive a while later was refused.
-constexpr int ActivationWaitMs = 400;
-bool g_activationGranted = false; // once: the compositor honours requests
-bool g_activationRefused = false; // before any was granted
-
-void remap(Window &window)
-{
-    window.QWidget::setVisible(false); // the window's own hide would end its showing
-    window.QWidget::setVisible(true);
-}
-
-// Where the compositor took no request: checked once the wait is over.
-class ActivationWatch : public QObject
-{
-public:
-    using QObject::QObject;
-
-    void await(Window &window, bool remapIfRefused)
-    {
-        m_window = &window;
-        m_remap = m_remap || remapIfRefused;
-        m_timer.start(ActivationWaitMs, this);
-    }
-    void activated(Window &window)
-    {
-        if (m_window != &window || !m_timer.isActive())
-            return;
-        m_timer.stop();
-        g_activationGranted = true;
-    }
-
-protected:
-    void timerEvent(QTimerEvent *) override
-    {
-        m_timer.stop();
-        if (!m_window || m_window != front() || m_window->isActiveWindow())
-            return;
-        g_activationRefused = !g_activationGranted;
-        if (std::exchange(m_remap, false))
-            remap(*m_window);
-    }
-
-private:
-    QPointer<Window> m_window;
-    bool m_remap = false;
-    QBasicTimer m_timer;
-};
-
-ActivationWatch &activationWatch()
-{
-    static QPointer<ActivationWatch> watch;
-    if (!watch)
-        watch = new ActivationWatch(QCoreApplication::instance());
-    return *watch;
-}
-
 // How a blocked window got the input.
 enum class Input {
     Press,      // a mouse press: the compositor may be giving it the keyboard just now
@@ -103,12 +38,12 @@ enum class Input {
     Activation, // the desktop gave it the keyboard; on Sway merely the pointer passing over it
 };
 
-// Brings the modal window to the front, restored, with the keyboard; once Qt has dealt with
-// the input that asked for it. On Wayland the request comes from the surface with the
-// keyboard: a press on a window without it waits for the activation the press brings. Where
-// the compositor takes no request, a press or a key maps the window afresh; an activation
-// alone does not, so that the pointer passing over the main window does not make the modal
-// one blink (keys that reach the main window meanwhile act in the modal one).
+// Brings the modal window to the front, restored, with the keyboard, once Qt has dealt with
+// the input that asked for it. On Wayland the compositor has the last word (wayland.h): a
+// press on a window without the keyboard waits for the activation the press brings, and
+// where no request can raise the window, a press or a key maps it afresh; an activation
+// alone does not, so that the pointer passing over the main window on Sway does not make the
+// modal one blink (keys that reach the main window meanwhile act in the modal one).
 void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 {
     if (window.isMinimized())
@@ -116,17 +51,12 @@ void bringForward(Window &window, Input input, bool inputWindowFocused = true)
     QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, inputWindowFocused] {
         if (!w || w != front() || !w->isVisible())
             return;
-        const bool remapIfRefused = input != Input::Activation;
-        if (!onWayland()) {
+        if (wayland::running()) {
+            wayland::bringForward(*w, inputWindowFocused, input != Input::Activation,
+                                  [w] { return w && w == front() && w->isVisible(); });
+        } else {
             w->raise();
             w->activateWindow();
-        } else if (g_activationRefused) {
-            if (remapIfRefused)
-                remap(*w);
-        } else {
-            if (inputWindowFocused)
-                w->activateWindow();
-            activationWatch().await(*w, remapIfRefused);
         }
     }, Qt::QueuedConnection);
 }
@@ -193,8 +123,7 @@ void hidden(Window &window)
 
 // A blocked window's input: a press or a key brings the modal window forward, and so does
 // the desktop's activating the blocked window (a task bar, Alt+Tab, a restore) unless the
-// user has minimised the modal window. The key then acts in the modal window, unless it
-// only brought it back from its minimised state.
+// user has minimised the modal window. The key then acts in the modal window: no key is lost.
 bool intercept(Window &window, QEvent &event)
 {
     Window *modal = front();
@@ -202,7 +131,7 @@ bool intercept(Window &window, QEvent &event)
         return false;
     if (modal == &window) {
         if (event.type() == QEvent::FocusIn)
-            activationWatch().activated(window);
+            wayland::activated(window);
         return false;
     }
     switch (event.type()) {
@@ -216,13 +145,10 @@ bool intercept(Window &window, QEvent &event)
         return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
-        const bool wasMinimised = modal->isMinimized();
         if (event.type() == QEvent::KeyPress)
             bringForward(*modal, Input::Key);
-        if (!wasMinimised || endsProgram(static_cast<const QKeyEvent &>(event))) {
-            const std::unique_ptr<QEvent> key(event.clone());
-            QCoreApplication::sendEvent(modal, key.get());
-        }
+        const std::unique_ptr<QEvent> key(event.clone());
+        QCoreApplication::sendEvent(modal, key.get());
         return true;
     }
     case QEvent::FocusIn:

@@ -1,5 +1,5 @@
 #include "window.h"
-#include "accessibility.h"
+#include "changes.h"
 #include "dispatch.h"
 #include "modality.h"
 #include "panel.h"
@@ -23,13 +23,6 @@ namespace toolkit {
 
 namespace {
 constexpr QColor FrameColour(0x5a, 0x5a, 0x5e);
-
-// Whether the window shows on the screen. Minimised it does not, even where the window manager
-// keeps it mapped, and so exposed, for its overviews (mutter does).
-bool onScreen(const QWindow *w)
-{
-    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
-}
 } // namespace
 
 Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner)
@@ -62,7 +55,7 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (onScreen(windowHandle()))
+    if (x11::showsOnScreen(windowHandle()))
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -73,7 +66,7 @@ Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
     auto *timer = new Timer(this, intervalMs, std::move(handler));
     if (!m_firstFrameShown)
         timer->hold();
-    timer->setSeen(onScreen(windowHandle()));
+    timer->setSeen(x11::showsOnScreen(windowHandle()));
     m_timers.push_back(timer);
     return timer;
 }
@@ -176,7 +169,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 // timers can tick.
 void Window::onScreenChanged()
 {
-    const bool shown = onScreen(windowHandle());
+    const bool shown = x11::showsOnScreen(windowHandle());
     if (shown && std::exchange(m_stale, false))
         update();
     if (shown && !std::exchange(m_firstFrameShown, true)) {
@@ -249,7 +242,7 @@ void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
 void Window::runInputHandler(const std::function<void()> &handler)
 {
     dispatch(handler);
-    announcePending();
+    tell(nullptr, Change::InputHandled);
 }
 
 void Window::keyPressEvent(QKeyEvent *event)

@@ -27,8 +27,9 @@ public:
     enum class Frame { None, Single };
     enum class TaskBar { Entry, NoEntry };
 
-    // A window without a task-bar entry is a dialog of its owner to the window manager; a modal
-    // window stays above its owner, which it blocks, on every desktop.
+    // A window with an owner is its transient to the window manager (on Wayland its child): it
+    // stays above its owner and goes with it when that is minimised. Without a task-bar entry
+    // it is also a dialog.
     Window(const QString &title, QSize clientSize, Frame frame, TaskBar taskBar, Window *owner = nullptr);
     ~Window() override;
 

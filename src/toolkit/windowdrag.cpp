@@ -1,5 +1,5 @@
 #include "windowdrag.h"
-#include "platform.h"
+#include "wayland.h"
 #include "x11.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ void WindowDrag::begin()
     m_origin = x11::position(m_window).value_or(m_window->pos());
     if (m_origin != m_window->pos())
         m_window->move(m_origin);
-    if (!onWayland())
+    if (!wayland::running())
         m_state = State::Armed;
     else if ((m_pressButton == Qt::LeftButton || m_pressButton == Qt::MiddleButton) && beginPlatformMove())
         m_state = State::Platform;
@@ -51,7 +51,7 @@ bool WindowDrag::beginPlatformMove()
 {
     QWindow *handle = m_window->windowHandle();
     bool moving = false;
-    if (onWayland()) {
+    if (wayland::running()) {
         moving = handle->startSystemMove();
     } else if (m_pressButton == Qt::LeftButton) {
         if (const std::optional<QPointF> pointer = x11::pointerHeldDown(m_window, m_pressButton)) {

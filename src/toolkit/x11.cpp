@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
@@ -177,10 +178,17 @@ std::optional<QPoint> position(QWidget *window)
     return QPoint(int(std::lround(reply->dst_x / ratio)), int(std::lround(reply->dst_y / ratio)));
 }
 
-bool connectionLost()
+bool connectionLost(const QString &message)
 {
+    if (message.startsWith(QLatin1String("The X11 connection broke")))
+        return true;
     xcb_connection_t *c = connection();
     return c && xcb_connection_has_error(c);
+}
+
+bool showsOnScreen(const QWindow *w)
+{
+    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
 }
 
 } // namespace toolkit::x11

@@ -7,7 +7,9 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
+class QWindow;
 
 namespace toolkit::x11 {
 
@@ -33,7 +35,13 @@ void cancelWindowManagerMove(QWidget *window, Qt::MouseButton button);
 // from where it was asked to go (at a screen edge, say) without telling the toolkit.
 std::optional<QPoint> position(QWidget *window);
 
-// The connection to the X server is broken (the server went away).
-bool connectionLost();
+// The connection to the X server is broken (the server went away): MESSAGE, one of Qt's, says
+// so, or the connection has failed. The xcb platform reports it with a warning and then exits
+// on its own (or Xlib prints its own lines and exits).
+bool connectionLost(const QString &message);
+
+// The window shows on the screen. Minimised it does not, even where the window manager keeps
+// it mapped, and so exposed, for its overviews (mutter does).
+bool showsOnScreen(const QWindow *window);
 
 } // namespace toolkit::x11

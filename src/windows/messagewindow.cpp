@@ -26,27 +26,28 @@ MessageWindow::MessageWindow(Window *owner)
     setBackground(Qt::black, pictures::load(pictures::msg::Background));
     Window *c = this;
     const QFont font = messageFont();
-    auto hotspot = [&](const QRect &r, const char *name) {
+    // A picture element, without a picture until one is set: a hotspot, or a frame's holder.
+    auto picture = [&](const QRect &r, const char *name) {
         auto *element = new Picture(c, r);
         element->setObjectName(QLatin1String(name));
         return element;
     };
 
     // Bottom of the stack first: a later sibling lies over an earlier one.
-    i = hotspot({0, 0, 70, 100}, "i");
+    i = picture({0, 0, 70, 100}, "i");
     const char *holders[] = {"p1", "p2", "p3", "p4"};
     for (size_t n = 0; n < m_frames.size(); ++n) {
-        m_frames[n] = hotspot({0, 0, 70, 100}, holders[n]);
+        m_frames[n] = picture({0, 0, 70, 100}, holders[n]);
         m_frames[n]->setPicture(pictures::load(pictures::msg::Frames[n]));
         m_frames[n]->hide();
     }
-    Image1 = hotspot({284, 2, 16, 14}, "Image1");
-    Image2 = hotspot({93, 76, 110, 21}, "Image2");
+    Image1 = picture({284, 2, 16, 14}, "Image1");
+    Image2 = picture({93, 76, 110, 21}, "Image2");
     m_cpt = new Label(c, {15, 2, 270, 13}, QStringLiteral("cpt"), font, TextGrey, Qt::AlignHCenter);
     m_cpt->setObjectName(QStringLiteral("cpt"));
     m_txt = new Label(c, {71, 20, 221, 55}, QStringLiteral("txt"), font, TextGrey, Qt::AlignLeft);
     m_txt->setObjectName(QStringLiteral("txt"));
-    Image3 = hotspot({0, 0, 285, 21}, "Image3");
+    Image3 = picture({0, 0, 285, 21}, "Image3");
 
     Image1->setClickHandler([this] { Image1_Click(); });
     Image2->setClickHandler([this] { Image2_Click(); });

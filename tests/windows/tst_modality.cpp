@@ -1,7 +1,7 @@
 // A modal window keeps the input whatever way the blocked main window is given it: a press, a
 // key, the desktop activating it, with the modal window minimised first or not. The modal
-// window comes back restored, in front, with the keyboard; a key acts in it unless it only
-// brought it back; the main window itself acts on nothing. Ctrl+Q ends the program from the
+// window comes back restored, in front, with the keyboard; a key acts in it, no key is lost;
+// the main window itself acts on nothing. Ctrl+Q ends the program from the
 // blocked window too.
 #include "closeupwindow.h"
 #include "layout.h"
@@ -26,7 +26,7 @@ enum class Way {
     Key,              // a key sent to it (Tab)
     Activation,       // the desktop activates it: a task bar, Alt+Tab
     MinimisedPress,   // the modal window minimised (by its own box where it has one), then a press
-    MinimisedKey,     // the same, then a key (Return)
+    MinimisedKey,     // the same, then a key (Tab)
     MinimisedActivation, // the same, then the desktop activates the blocked window: nothing yet
 };
 
@@ -87,7 +87,7 @@ void TestModality::blockedWindowHandsTheInputOn_data()
         {"a key", Way::Key, true, true},
         {"the desktop activating it", Way::Activation, true, false},
         {"minimised, then a press", Way::MinimisedPress, true, false},
-        {"minimised, then a key", Way::MinimisedKey, true, false},
+        {"minimised, then a key", Way::MinimisedKey, true, true},
         {"minimised, then the desktop activating it", Way::MinimisedActivation, false, false},
     };
     for (const auto &w : ways) {
@@ -140,10 +140,8 @@ void TestModality::blockedWindowHandsTheInputOn()
                       QTest::mouseRelease(main.windowHandle(), Qt::LeftButton, {}, inWindow(&main, BareSkin[1].at));
                       break;
                   case Way::Key:
-                      QTest::keyClick(main.windowHandle(), Qt::Key_Tab);
-                      break;
                   case Way::MinimisedKey:
-                      QTest::keyClick(main.windowHandle(), Qt::Key_Return);
+                      QTest::keyClick(main.windowHandle(), Qt::Key_Tab);
                       break;
                   case Way::Activation:
                   case Way::MinimisedActivation:
@@ -167,7 +165,7 @@ void TestModality::blockedWindowHandsTheInputOn()
     QVERIFY2(steps.finished(), qPrintable(QStringLiteral("the modal window never came back in charge: ")
                                           + steps.failure()));
     QCOMPARE(inFrontAfter, inFront);
-    QVERIFY2(stillShown, "the input that brought the modal window back also closed it");
+    QVERIFY2(stillShown, "the input that brought the modal window back closed it");
     QCOMPARE(focusAfter, focus);
     QCOMPARE(main.timeScale(), TimeScale::Days);
     QVERIFY2(!main.isMinimized() && focusName(main).isEmpty(), "the blocked main window acted on the input");
