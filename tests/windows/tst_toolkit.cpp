@@ -260,12 +260,15 @@ void TestToolkit::clickIsPressAndReleaseOnTheSameElement_data()
     QTest::addColumn<QPoint>("press");
     QTest::addColumn<QPoint>("release");
     QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("hidden"); // the element hidden between the press and the release
     QTest::addColumn<int>("clicks"); // of the element at (10, 10)
-    QTest::newRow("inside") << QPoint(12, 12) << QPoint(25, 25) << Qt::LeftButton << 1;
-    QTest::newRow("released outside it") << QPoint(12, 12) << QPoint(60, 12) << Qt::LeftButton << 0;
-    QTest::newRow("released on another element") << QPoint(12, 12) << QPoint(85, 15) << Qt::LeftButton << 0;
-    QTest::newRow("pressed elsewhere, released on it") << QPoint(60, 12) << QPoint(12, 12) << Qt::LeftButton << 0;
-    QTest::newRow("right button") << QPoint(12, 12) << QPoint(12, 12) << Qt::RightButton << 0;
+    QTest::newRow("inside") << QPoint(12, 12) << QPoint(25, 25) << Qt::LeftButton << false << 1;
+    QTest::newRow("released outside it") << QPoint(12, 12) << QPoint(60, 12) << Qt::LeftButton << false << 0;
+    QTest::newRow("released on another element") << QPoint(12, 12) << QPoint(85, 15) << Qt::LeftButton << false << 0;
+    QTest::newRow("pressed elsewhere, released on it")
+        << QPoint(60, 12) << QPoint(12, 12) << Qt::LeftButton << false << 0;
+    QTest::newRow("right button") << QPoint(12, 12) << QPoint(12, 12) << Qt::RightButton << false << 0;
+    QTest::newRow("hidden before the release") << QPoint(12, 12) << QPoint(12, 12) << Qt::LeftButton << true << 0;
 }
 
 void TestToolkit::clickIsPressAndReleaseOnTheSameElement()
@@ -273,6 +276,7 @@ void TestToolkit::clickIsPressAndReleaseOnTheSameElement()
     QFETCH(QPoint, press);
     QFETCH(QPoint, release);
     QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, hidden);
     QFETCH(int, clicks);
     toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
                            toolkit::Window::TaskBar::Entry);
@@ -285,9 +289,11 @@ void TestToolkit::clickIsPressAndReleaseOnTheSameElement()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mousePress(window.windowHandle(), button, {}, press);
+    element->setVisible(!hidden);
     QTest::mouseMove(window.windowHandle(), release);
     QTest::mouseRelease(window.windowHandle(), button, {}, release);
-    QCOMPARE(clicked, clicks);
+    QVERIFY2(clicked == clicks, hidden ? "a control hidden between press and release took the click"
+                                       : "a click is not a left press and release on the same control");
     QCOMPARE(otherClicked, 0);
 }
 
