@@ -46,8 +46,7 @@ enum class Input {
 // modal one blink (keys that reach the main window meanwhile act in the modal one).
 void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 {
-    if (window.isMinimized())
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.restore();
     QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, inputWindowFocused] {
         if (!w || w != front() || !w->isVisible())
             return;
@@ -152,7 +151,7 @@ bool intercept(Window &window, QEvent &event)
         return true;
     }
     case QEvent::FocusIn:
-        if (!modal->isMinimized())
+        if (!modal->isMinimised())
             bringForward(*modal, Input::Activation);
         return false;
     default:

@@ -19,8 +19,10 @@ namespace {
 // request, and Sway by default (focus_on_window_activation urgent) only marks the window
 // urgent: there the window is mapped afresh, which every compositor puts in front with the
 // keyboard, but in a place of its own choosing. Which kind the compositor is shows by the
-// outcome: a request that leaves the window inactive a while later was refused.
-constexpr int ActivationWaitMs = 400;
+// outcome: a request that leaves the window inactive a while later was refused; one granted
+// late still tells that the compositor honours them. (The wait is long: a busy compositor
+// takes a while, and a remap where the request would have been granted costs the place.)
+constexpr int ActivationWaitMs = 1000;
 bool g_granted = false; // once: the compositor honours requests
 bool g_refused = false; // before any was granted
 
@@ -45,12 +47,14 @@ public:
     }
     void activated(Window &window)
     {
-        if (m_window != &window || !m_timer.isActive())
+        if (m_window != &window || !std::exchange(m_requested, false))
             return;
         m_timer.stop();
         m_remap = false;
         g_granted = true;
+        g_refused = false;
     }
+    void requested() { m_requested = true; }
 
 protected:
     void timerEvent(QTimerEvent *) override
@@ -67,6 +71,7 @@ protected:
 private:
     QPointer<Window> m_window;
     bool m_remap = false;
+    bool m_requested = false; // since the window was last activated
     std::function<bool()> m_stillWanted;
     QBasicTimer m_timer;
 };
@@ -107,8 +112,10 @@ void bringForward(Window &window, bool askNow, bool remapIfRefused, std::functio
             remap(window);
         return;
     }
-    if (askNow)
+    if (askNow) {
         window.activateWindow();
+        activationWatch().requested();
+    }
     activationWatch().await(window, remapIfRefused, std::move(stillWanted));
 }
 

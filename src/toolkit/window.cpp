@@ -115,8 +115,7 @@ void Window::setVisible(bool visible)
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
     }
-    if (isMinimized())
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    restore();
     if (fresh) {
         x11::mapNormally(this);
         if (m_taskBar == TaskBar::NoEntry)
@@ -134,8 +133,16 @@ void Window::showModal()
     modality::run(*this);
 }
 
+void Window::restore()
+{
+    m_minimiseAsked = false;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
 void Window::minimize()
 {
+    m_minimiseAsked = true;
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
@@ -153,6 +160,9 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
         m_drag.track(*static_cast<QMouseEvent *>(event));
+        break;
+    case QEvent::FocusIn:
+        m_minimiseAsked = false;
         break;
     case QEvent::Expose:
     case QEvent::WindowStateChange:

@@ -49,6 +49,11 @@ public:
     // Returns once the window is hidden; the other windows are blocked meanwhile (modality.h).
     void showModal();
     void minimize();
+    // Minimised, as Qt knows it or as the window last asked to be: a Wayland compositor never
+    // tells a client that it has minimised or restored a window. Active again, or shown
+    // afresh, the window is restored.
+    bool isMinimised() const { return isMinimized() || m_minimiseAsked; }
+    void restore();
     // From a press handler: the window follows the pointer until the pressed button is released.
     void beginDrag() { m_drag.begin(); }
     // A timer of the window's, enabled; it ticks from the window's first frame on, so that
@@ -103,6 +108,7 @@ private:
     bool m_firstFrameShown = false;
     bool m_stale = false; // changed while off the screen
     bool m_endsProgramOnClose = false;
+    bool m_minimiseAsked = false;
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
     std::vector<Element *> m_readingOrder;

@@ -698,10 +698,16 @@ void WaylandE2E::inputToTheMainWindowBringsTheMinimisedCloseUpBack()
     QVERIFY2((closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true)),
              "no close-up with the keyboard after a double-click on the planet icon");
     QVERIFY(WaylandDriver::click(*closeUp + layout::MinimiseGlyph));
-    if (!xdriver::waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); }, 5000))
-        QSKIP("the compositor does not minimise the close-up");
+    if (WaylandDriver::compositor() == QLatin1String("sway"))
+        QSKIP("sway minimises no window");
+    QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); }),
+             "the close-up minimised by its own glyph stays on the screen");
     QVERIFY2(leftTheScreen(QRect(*closeUp, MainClient.size())), "the minimised close-up does not leave the screen");
 
+    // Weston gives the keyboard to no window once the focused one is minimised: keys reach no
+    // client until a click gives it to one, which brings the close-up back.
+    if (input != QLatin1String("press") && WaylandDriver::compositor() == QLatin1String("weston"))
+        QSKIP("weston gives the keyboard to no window after a minimise");
     const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
     QVERIFY(input == QLatin1String("press") ? WaylandDriver::click(overMain) : WaylandDriver::key(overMain, input));
     if (input == QLatin1String("Escape")) {
@@ -777,8 +783,10 @@ void WaylandE2E::draggedGreetingComesBackInFrontWhereItWas()
     QVERIFY(WaylandDriver::drag(*message + MessageStrip, target + MessageStrip, 1));
     QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
              "the greeting cannot be dragged by its title strip");
+    // Mutter and KWin grant the activation that brings the greeting forward for the click
+    // while the pointer is still over the window clicked, as a person's rests after a click.
     const QPoint bare = *m_main + layout::SkinBottomPlate.center();
-    QVERIFY(WaylandDriver::click(bare));
+    QVERIFY(WaylandDriver::clickAndRest(bare));
 
     QVERIFY2(twoFramesLater(*m_main, QRect(target, MessageSize)), "the porthole stands still");
     double top = 0;

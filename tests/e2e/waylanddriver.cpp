@@ -154,6 +154,11 @@ bool WaylandDriver::click(QPoint at)
     return xdotool(moveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
 }
 
+bool WaylandDriver::clickAndRest(QPoint at)
+{
+    return xdriver::xdotool(moveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+}
+
 bool WaylandDriver::doubleClick(QPoint at)
 {
     return xdotool(moveTo(at) + QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),

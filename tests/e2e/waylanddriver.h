@@ -61,6 +61,9 @@ public:
     // Mouse input at output points; button 1 is the left, 3 the right. The pointer then
     // waits outside the output.
     static bool click(QPoint at);
+    // A click after which the pointer rests where it clicked, as a person's does; the next
+    // action takes it away.
+    static bool clickAndRest(QPoint at);
     static bool doubleClick(QPoint at);
     // Presses, holds the button a moment as a person does, moves in small steps, releases.
     static bool drag(QPoint from, QPoint to, int button);
