@@ -38,11 +38,9 @@ public:
     const OrbitTable &orbits() const { return m_orbits; }
     TimeScale timeScale() const { return m_timeScale; }
 
-protected:
-    // The table the handlers work on, for a test that injects a fault.
-    OrbitTable &orbitTable() { return m_orbits; }
-
 private:
+    friend class OrbitFault; // test seam: tests/support/orbitfault.h breaks the table
+
     std::string text(calendar::Field field) const override;
     void setText(calendar::Field field, const std::string &text) override;
     void switchTo(TimeScale scale);
