@@ -21,7 +21,7 @@
 #include "pictures.h"
 #include "procstat.h"
 #include "screenimage.h"
-#include "ticklog.h"
+#include "tickline.h"
 #include "widgetlesswindow.h"
 #include "xdriver.h"
 
@@ -312,7 +312,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
 
     std::vector<qint64> ns;
     for (const QByteArray &line : log.split('\n')) {
-        const std::optional<toolkit::ticklog::Tick> tick = toolkit::ticklog::parse(line);
+        const std::optional<TickLine> tick = TickLine::parse(line);
         if (tick && tick->timer == "Timer1")
             ns.push_back(tick->ns);
     }

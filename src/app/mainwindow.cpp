@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "legend.h"
 #include "pictures.h"
 #include "timescale.h"
 
@@ -16,9 +17,6 @@ constexpr int OrbitTickMs = 50;
 constexpr QColor White(0xff, 0xff, 0xff);
 constexpr QColor Black(0x00, 0x00, 0x00);
 constexpr QColor LabelGrey(0xc0, 0xc0, 0xc0);
-constexpr QColor Body2(0x41, 0x50, 0x63);
-constexpr QColor Body3(0x5e, 0x44, 0x31);
-constexpr QColor Body5(0x40, 0x40, 0x40);
 constexpr QColor SunOutline(0x40, 0x40, 0x00);
 
 QFont clockFont()
@@ -44,8 +42,10 @@ MainWindow::MainWindow()
     setBackground(Black, pictures::load(pictures::main::Skin));
     setEndsProgramOnClose(true);
     Window *c = this;
-    const QPixmap planet1 = pictures::load(pictures::main::Planet1);
-    const QPixmap planet4 = pictures::load(pictures::main::Planet4);
+    // The bodies look as their legend icons do.
+    const QPixmap planet1 = pictures::load(legend::Looks[0].picture);
+    const QPixmap planet4 = pictures::load(legend::Looks[3].picture);
+    const QColor body2 = legend::Looks[1].fill, body3 = legend::Looks[2].fill, body5 = legend::Looks[4].fill;
     const QFont font = clockFont();
     auto label = [&](const QRect &r, const char *text, const char *name) {
         return named(new Label(c, r, QString::fromLatin1(text), font, LabelGrey, Qt::AlignHCenter), name);
@@ -80,18 +80,18 @@ MainWindow::MainWindow()
     min = label({639, 278, 33, 21}, "00", "min");
     hrs = label({596, 278, 33, 21}, "0", "hrs");
     m_fields = {hrs, min, sec, day, month, year};
-    pl4i = picture({630, 561, 24, 25}, planet4, Picture::Fit::Stretch, "pl4i");
+    pl4i = legend::addIcon(c, 4);
     pl4 = picture({290, 130, 20, 20}, planet4, Picture::Fit::Stretch, "pl4");
     pl1 = picture({293, 256, 10, 10}, planet1, Picture::Fit::Stretch, "pl1");
-    pl1i = picture({462, 567, 13, 12}, planet1, Picture::Fit::Stretch, "pl1i");
+    pl1i = legend::addIcon(c, 1);
     Image3 = picture({-1, 517, 95, 82}, pictures::load(pictures::main::Image3), Picture::Fit::Natural, "Image3");
-    pl5i = circle({736, 567, 13, 14}, Body5, "pl5i");
-    pl3i = circle({562, 564, 20, 20}, Body3, "pl3i");
-    pl2i = circle({508, 567, 14, 14}, Body2, "pl2i");
+    pl5i = legend::addIcon(c, 5);
+    pl3i = legend::addIcon(c, 3);
+    pl2i = legend::addIcon(c, 2);
     Image2 = hotspot({765, 6, 14, 13}, "Image2");
-    pl5 = circle({288, 96, 8, 8}, Body5, "pl5");
-    pl3 = circle({292, 186, 14, 14}, Body3, "pl3");
-    pl2 = circle({293, 224, 10, 10}, Body2, "pl2");
+    pl5 = circle({288, 96, 8, 8}, body5, "pl5");
+    pl3 = circle({292, 186, 14, 14}, body3, "pl3");
+    pl2 = circle({293, 224, 10, 10}, body2, "pl2");
     Image1 = hotspot({779, 0, 20, 18}, "Image1");
     sun = named(new Shape(c, {284, 291, 28, 29}, Shape::Kind::Circle, SunOutline), "sun");
     m_bodies = {pl1, pl2, pl3, pl4, pl5};

@@ -38,11 +38,9 @@ public:
     const OrbitTable &orbits() const { return m_orbits; }
     TimeScale timeScale() const { return m_timeScale; }
 
-protected:
-    // The table the handlers work on, for a test that injects a fault.
-    OrbitTable &orbitTable() { return m_orbits; }
-
 private:
+    friend class OrbitFault; // test seam: tests/support/orbitfault.h breaks the table
+
     std::string text(calendar::Field field) const override;
     void setText(calendar::Field field, const std::string &text) override;
     void switchTo(TimeScale scale);
@@ -51,8 +49,11 @@ private:
     toolkit::Picture *Image5, *Image4, *daya, *mina, *seca;
     toolkit::Shape *dayb, *minb, *secb;
     toolkit::Label *year, *month, *day, *sec, *min, *hrs;
-    toolkit::Picture *pl4i, *pl4, *pl1, *pl1i, *Image3;
-    toolkit::Shape *pl5i, *pl3i, *pl2i;
+    toolkit::Element *pl4i;
+    toolkit::Picture *pl4, *pl1;
+    toolkit::Element *pl1i;
+    toolkit::Picture *Image3;
+    toolkit::Element *pl5i, *pl3i, *pl2i;
     toolkit::Picture *Image2;
     toolkit::Shape *pl5, *pl3, *pl2;
     toolkit::Picture *Image1;

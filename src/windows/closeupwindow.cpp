@@ -1,9 +1,9 @@
 #include "closeupwindow.h"
 #include "framecycle.h"
+#include "legend.h"
 #include "pictures.h"
 
 using toolkit::Picture;
-using toolkit::Shape;
 
 namespace {
 
@@ -30,21 +30,15 @@ CloseUpWindow::CloseUpWindow(Window *owner)
         picture->setObjectName(QLatin1String(name));
         return picture;
     };
-    auto circle = [&](const QRect &r, const QColor &fill, const char *name) {
-        auto *shape = new Shape(c, r, Shape::Kind::Circle, Black, fill);
-        shape->setObjectName(QLatin1String(name));
-    };
 
     // Bottom of the stack first: a later sibling lies over an earlier one.
     Image1 = element(new Picture(c, {779, 0, 20, 18}), "Image1");
     Image2 = element(new Picture(c, {765, 6, 14, 13}), "Image2");
-    circle({508, 567, 14, 14}, QColor(0x41, 0x50, 0x63), "pl2i");
-    circle({562, 564, 20, 20}, QColor(0x5e, 0x44, 0x31), "pl3i");
-    circle({736, 567, 13, 14}, QColor(0x40, 0x40, 0x40), "pl5i");
-    pl1i = element(new Picture(c, {462, 567, 13, 12}, Picture::Fit::Stretch), "pl1i");
-    pl1i->setPicture(pictures::load(pictures::main::Planet1));
-    pl4i = element(new Picture(c, {630, 561, 24, 25}, Picture::Fit::Stretch), "pl4i");
-    pl4i->setPicture(pictures::load(pictures::main::Planet4));
+    legend::addIcon(c, 2);
+    legend::addIcon(c, 3);
+    legend::addIcon(c, 5);
+    legend::addIcon(c, 1);
+    pl4i = legend::addIcon(c, 4);
     anim = element(new Picture(c, {27, 391, 240, 180}), "anim");
     const char *planetHolders[] = {"i1", "i2", "i3", "i4"};
     for (size_t n = 0; n < m_frames.size(); ++n) {

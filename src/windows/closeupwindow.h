@@ -21,7 +21,8 @@ public:
     void Image2_Click();
 
 private:
-    toolkit::Picture *Image1, *Image2, *pl1i, *pl4i, *anim;
+    toolkit::Picture *Image1, *Image2, *anim;
+    toolkit::Element *pl4i;
     std::array<toolkit::Picture *, 4> m_frames; // i1 to i4, hidden holders of the planet's frames
     toolkit::Timer *Timer1;
     std::uint8_t m_frame = 0; // the planet's animation step, 0 to 4

@@ -40,8 +40,8 @@ private slots:
     void shadingLevels();
     void composedSurfaceStrip_data();
     void composedSurfaceStrip();
-    void legendMatchesMainWindow_data();
-    void legendMatchesMainWindow();
+    void legendLooksAsInMainWindow_data();
+    void legendLooksAsInMainWindow();
     void decorationTakesNoAction_data();
     void decorationTakesNoAction();
     void reopenKeepsWindowPlaceAndPlanet();
@@ -158,32 +158,36 @@ void TestCloseUpWindow::composedSurfaceStrip()
     }
 }
 
-void TestCloseUpWindow::legendMatchesMainWindow_data()
+void TestCloseUpWindow::legendLooksAsInMainWindow_data()
 {
-    QTest::addColumn<QPoint>("centre"); // client point well inside the circle
-    QTest::addColumn<QColor>("fill");
-
-    QTest::newRow("pl2i") << middle(LegendIcons[1]) << QColor(0x41, 0x50, 0x63);
-    QTest::newRow("pl3i") << middle(LegendIcons[2]) << QColor(0x5e, 0x44, 0x31);
-    QTest::newRow("pl5i") << middle(LegendIcons[4]) << QColor(0x40, 0x40, 0x40);
+    QTest::addColumn<QRect>("icon");
+    for (int n = 0; n < 5; ++n)
+        QTest::addRow("pl%di", n + 1) << LegendIcons[size_t(n)];
 }
 
-void TestCloseUpWindow::legendMatchesMainWindow()
+// The double-click on pl4i swaps the windows under a legend that stays put: on the screen,
+// the middle of each icon shows in the close-up as in the main window, over the background.
+void TestCloseUpWindow::legendLooksAsInMainWindow()
 {
-    QFETCH(QPoint, centre);
-    QFETCH(QColor, fill);
+    QFETCH(QRect, icon);
 
-    CloseUpWindow w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QImage shown = w.grab(w.clientRect()).toImage();
-    QCOMPARE(QColor(shown.pixel(centre)), fill);
-
-    // The two pictured bodies show the main window's body pictures.
-    const QImage planet1 = pictures::load(pictures::main::Planet1).toImage();
-    const QImage planet4 = pictures::load(pictures::main::Planet4).toImage();
-    QCOMPARE(picture(&w, "pl1i")->picture().toImage(), planet1);
-    QCOMPARE(picture(&w, "pl4i")->picture().toImage(), planet4);
+    QuietMainWindow main(QuietMainWindow::Ticks::ByHand);
+    CloseUpWindow zoom;
+    main.show();
+    zoom.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QVERIFY(QTest::qWaitForWindowExposed(&zoom));
+    const QImage inMain = main.grab(main.clientRect()).toImage();
+    const QImage inZoom = zoom.grab(zoom.clientRect()).toImage();
+    const QImage background = pictures::load(pictures::zoom::Background).toImage();
+    const QPoint centre = middle(icon);
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            QCOMPARE(QColor(inZoom.pixel(p)), QColor(inMain.pixel(p)));
+            QVERIFY(QColor(inZoom.pixel(p)) != QColor(background.pixel(p)));
+        }
+    }
 }
 
 void TestCloseUpWindow::decorationTakesNoAction_data()

@@ -7,6 +7,7 @@
 #include "modalsteps.h"
 #include "mouse.h"
 #include "offscreen.h"
+#include "orbitfault.h"
 #include "quietmainwindow.h"
 #include "timerprobe.h"
 
@@ -155,10 +156,7 @@ int play(const QByteArray &scenario, int argc, char **argv)
     using childprocess::when;
     dropRaiseWarnings();
     QApplication app(argc, argv);
-    // The orbit table as only a fault injection may reach it.
-    struct FaultyMainWindow : QuietMainWindow {
-        void zeroFirstPeriod() { orbitTable()[0].period = 0; }
-    } window;
+    QuietMainWindow window;
     window.show();
 
     const bool failing = scenario.startsWith("zeroPeriod") || scenario == "throwInsideModal";
@@ -216,9 +214,9 @@ int play(const QByteArray &scenario, int argc, char **argv)
             say(stdout, "clicked");
         });
     } else if (scenario == "zeroPeriod") {
-        when([&] { return exposed(window); }, [&] { window.zeroFirstPeriod(); });
+        when([&] { return exposed(window); }, [&] { OrbitFault::zeroPeriod(window, 0); });
     } else if (scenario == "zeroPeriodInsideModal") {
-        openModallyFromHandler([&] { window.zeroFirstPeriod(); });
+        openModallyFromHandler([&] { OrbitFault::zeroPeriod(window, 0); });
     } else if (scenario == "throwInsideModal") {
         openModallyFromHandler([&] { new Timer(&box, 20, [] { throw std::runtime_error("thrown by a tick"); }); });
     } else {
