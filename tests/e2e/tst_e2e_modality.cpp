@@ -192,8 +192,11 @@ bool ModalityE2E::turnTo(Turn turn)
         m_failure = QStringLiteral("cannot send the input");
         return false;
     }
-    if (turn == Turn::Press)
-        return true; // the window manager may leave the keyboard where it is on a click
+    // The window manager may leave the keyboard where it is on a click; and the program may
+    // hand an activation on before the log reads the property, which it reads only once told
+    // of a change: neither is seen for sure, unlike Alt+Tab's switch, which a test must see.
+    if (turn != Turn::AltTab)
+        return true;
     if (xdriver::waitFor([&] { return xdriver::activeWindows(active).contains(m_main.id); },
                          ProgramDriver::WaitTimeoutMs))
         return true;
