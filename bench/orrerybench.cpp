@@ -1,12 +1,17 @@
-// The figures behind `make bench`, for the program and its two floors: the widget baseline
-// (bench/baseline, a bare QWidget program) and the widgetless floor (bench/widgetless, Qt's
-// GUI layer alone). Each figure is printed as one line for bench/run.sh to tabulate:
-//   figure|program|widget baseline|widgetless floor|unit|program / floor|target|mark
+// The figures behind `make bench`, for the program and its floors: the widget baseline
+// (bench/baseline, a bare QWidget program), the widgetless floor (bench/widgetless, Qt's GUI
+// layer alone) and, for the minimised rows, the minimised floor (orrery-baseline
+// --minimised-floor, a bare window whose one very coarse timer fires every second). Each figure
+// is printed as one line for bench/run.sh to tabulate:
+//   figure|program|widget baseline|widgetless floor|minimised floor|unit|program / floor|target|mark
+// where the floor of the ratio is the minimised floor on the rows that have one, else the
+// widgetless floor.
 // The modes:
 //   launches PROGRAM BASELINE FLOOR ROUNDS  (xcb, in tools/with-x.sh) runs the three binaries
 //       in turn, ROUNDS times each: time to the first painted frame, CPU in steady running with
 //       the message window up, peak resident memory, orbit ticks per second and the largest gap;
-//       then again with the message window up and every window minimised: wakeups and CPU;
+//       then again with the message window up and every window minimised: wakeups and CPU,
+//       and the same for the minimised floor, once a round;
 //   paint     (xcb) the three main windows in this process, only the benchmark ticking their
 //       orbits: the pixels repainted per orbit tick against the moved bodies' old and new
 //       rectangles;
@@ -58,21 +63,24 @@ constexpr int MinimisedMs = 20000; // ms sampled with every window minimised
 
 // ---- Figures ------------------------------------------------------------------------------
 
-enum Run { Program, Baseline, Floor };
-constexpr std::array<const char *, 3> RunNames = {"program", "widget baseline", "widgetless floor"};
+enum Run { Program, Baseline, Floor, MinimisedFloor, RunCount };
+constexpr std::array<const char *, RunCount> RunNames = {"program", "widget baseline", "widgetless floor",
+                                                         "minimised floor"};
+const QString MinimisedFloorFlag = QStringLiteral("--minimised-floor"); // orrery-baseline's
 
 // What the program's median must meet.
 struct Target {
-    enum class Kind { None, TimesFloor, PlusBaseline, Equals, AtMost } kind = Kind::None;
+    enum class Kind { None, TimesFloor, TimesMinimisedFloor, PlusBaseline, Equals, AtMost } kind = Kind::None;
     double value = 0;
 };
 Target timesFloor(double factor) { return {Target::Kind::TimesFloor, factor}; }
+Target timesMinimisedFloor(double factor) { return {Target::Kind::TimesMinimisedFloor, factor}; }
 Target plusBaseline(double margin) { return {Target::Kind::PlusBaseline, margin}; }
 Target equals(double value) { return {Target::Kind::Equals, value}; }
 Target atMost(double value) { return {Target::Kind::AtMost, value}; }
 
 struct Figure {
-    std::array<std::vector<double>, 3> values;
+    std::array<std::vector<double>, RunCount> values;
     QString unit;
     Target target;
 };
@@ -126,7 +134,8 @@ std::pair<QString, QString> judge(const Figure &f)
     const Target &t = f.target;
     if (t.kind == Target::Kind::None)
         return {QStringLiteral("-"), QStringLiteral("-")};
-    const bool has[3] = {!f.values[Program].empty(), !f.values[Baseline].empty(), !f.values[Floor].empty()};
+    const bool has[RunCount] = {!f.values[Program].empty(), !f.values[Baseline].empty(), !f.values[Floor].empty(),
+                                !f.values[MinimisedFloor].empty()};
     const double program = median(f.values[Program]);
     QString text;
     bool known = has[Program];
@@ -136,6 +145,11 @@ std::pair<QString, QString> judge(const Figure &f)
         text = QStringLiteral("<= %1x floor").arg(t.value, 0, 'f', 2);
         known = known && has[Floor];
         ok = program <= t.value * median(f.values[Floor]);
+        break;
+    case Target::Kind::TimesMinimisedFloor:
+        text = QStringLiteral("<= %1x minimised floor").arg(t.value, 0, 'f', 2);
+        known = known && has[MinimisedFloor];
+        ok = program <= t.value * median(f.values[MinimisedFloor]);
         break;
     case Target::Kind::PlusBaseline: {
         const double limit = median(f.values[Baseline]) + t.value;
@@ -162,13 +176,15 @@ void printFigures()
 {
     for (const QString &name : g_order) {
         const Figure &f = g_figures[name];
+        const std::vector<double> &floor = f.values[f.values[MinimisedFloor].empty() ? Floor : MinimisedFloor];
         QString ratio = QStringLiteral("-");
-        if (!f.values[Program].empty() && !f.values[Floor].empty() && median(f.values[Floor]) != 0)
-            ratio = QString::number(median(f.values[Program]) / median(f.values[Floor]), 'f', 2);
+        if (!f.values[Program].empty() && !floor.empty() && median(floor) != 0)
+            ratio = QString::number(median(f.values[Program]) / median(floor), 'f', 2);
         const auto [target, mark] = judge(f);
-        std::printf("%s|%s|%s|%s|%s|%s|%s|%s\n", qPrintable(name), qPrintable(describe(f.values[Program])),
+        std::printf("%s|%s|%s|%s|%s|%s|%s|%s|%s\n", qPrintable(name), qPrintable(describe(f.values[Program])),
                     qPrintable(describe(f.values[Baseline])), qPrintable(describe(f.values[Floor])),
-                    qPrintable(f.unit), qPrintable(ratio), qPrintable(target), qPrintable(mark));
+                    qPrintable(describe(f.values[MinimisedFloor])), qPrintable(f.unit), qPrintable(ratio),
+                    qPrintable(target), qPrintable(mark));
     }
     std::fflush(stdout);
 }
@@ -236,10 +252,12 @@ struct FirstFrame {
     }
 };
 
-// Starts BINARY and waits until its main window shows its first frame, polling every POLL_MS.
-bool startShowing(QProcess &process, const QString &binary, const char *who, const FirstFrame &first, int pollMs)
+// Starts BINARY with ARGUMENTS and waits until its main window shows its first frame, polling
+// every POLL_MS.
+bool startShowing(QProcess &process, const QString &binary, const QStringList &arguments, const char *who,
+                  const FirstFrame &first, int pollMs)
 {
-    process.start(binary, {});
+    process.start(binary, arguments);
     if (!process.waitForStarted(LimitMs)
         || !xdriver::waitFor([&] { return first.shown() || process.state() != QProcess::Running; }, LimitMs, pollMs)
         || process.state() != QProcess::Running) {
@@ -255,12 +273,12 @@ bool firstFrameOnly()
     return qEnvironmentVariableIsSet("BENCH_FIRST_FRAME_ONLY");
 }
 
-// Waits until the binary shows its two windows, the main window and the message: the program
-// greets at start-up, the floors show theirs at once.
-bool waitForMessage(const QProcess &process, const char *who)
+// Waits until the binary shows its WINDOWS windows: two, the main window and the message (the
+// program greets at start-up, the floors show theirs at once); the minimised floor's one.
+bool waitForWindows(const QProcess &process, const char *who, int windows = 2)
 {
-    if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).size() >= 2; }, LimitMs)) {
-        std::fprintf(stderr, "orrery-bench: the %s showed no message window\n", who);
+    if (!xdriver::waitFor([&] { return xdriver::visibleWindows(process.processId()).size() >= windows; }, LimitMs)) {
+        std::fprintf(stderr, "orrery-bench: the %s showed fewer than %d windows\n", who, windows);
         return false;
     }
     return true;
@@ -276,7 +294,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     process.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    if (!startShowing(process, binary, who, first, 2))
+    if (!startShowing(process, binary, {}, who, first, 2))
         return false;
     record(QStringLiteral("time to first painted frame"), run, clock.nsecsElapsed() / 1e6, QStringLiteral("ms"),
            timesFloor(1.25));
@@ -287,7 +305,7 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
     }
 
     // Settle, then a steady stretch: CPU, and the orbit ticks the binary reports.
-    if (!waitForMessage(process, who))
+    if (!waitForWindows(process, who))
         return false;
     QThread::msleep(2000);
     process.readAllStandardError();
@@ -339,12 +357,15 @@ bool launch(const QString &binary, Run run, const FirstFrame &first, int steadyS
 
 // A second run of a binary, without the tick report (whose lines would cost more than the
 // ticks): the greeting left up and every window minimised, main and message, as a user leaves
-// the program for hours without reading it.
+// the program for hours without reading it. The minimised floor, its one window minimised the
+// same way, is what the program's CPU is held to.
 bool minimised(const QString &binary, Run run, const FirstFrame &first)
 {
     const char *who = RunNames[run];
+    const bool isFloor = run == MinimisedFloor;
     QProcess process;
-    if (!startShowing(process, binary, who, first, 20) || !waitForMessage(process, who))
+    if (!startShowing(process, binary, isFloor ? QStringList{MinimisedFloorFlag} : QStringList{}, who, first, 20)
+        || !waitForWindows(process, who, isFloor ? 1 : 2))
         return false;
     QThread::msleep(2000);
     const QList<xdriver::WindowId> windows = xdriver::visibleWindows(process.processId());
@@ -372,7 +393,7 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
            (wakeups(process.processId()) - idleWakeupsBefore) / idleSeconds, QStringLiteral("1/s"), atMost(1));
     record(QStringLiteral("minimised, message up: CPU per second"), run,
            (cpuSeconds(process.processId()) - idleCpuBefore) * 1000 / idleSeconds, QStringLiteral("ms/s"),
-           atMost(0.2));
+           timesMinimisedFloor(1.25));
 
     process.kill();
     process.waitForFinished(LimitMs);
@@ -394,13 +415,17 @@ int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
         std::fprintf(stderr, "orrery-bench: the screen already shows a main window\n");
         return 1;
     }
-    const std::array<const FirstFrame *, 3> frames = {&skinFrame, &fillFrame, &skinFrame};
+    // The minimised floor is the baseline's binary, showing the baseline's colour.
+    const std::array<const FirstFrame *, RunCount> frames = {&skinFrame, &fillFrame, &skinFrame, &fillFrame};
+    const std::array<QString, RunCount> paths = {binaries[Program], binaries[Baseline], binaries[Floor],
+                                                 binaries[Baseline]};
     for (int round = 0; round < rounds; ++round) {
-        // Each round starts with the next binary, so that none always follows the same one.
-        for (int i = 0; i < 3; ++i) {
-            const auto run = Run((round + i) % 3);
-            if (!launch(binaries[run], run, *frames[run], steadySeconds)
-                || (!firstFrameOnly() && !minimised(binaries[run], run, *frames[run])))
+        // Each round starts with the next binary, so that none always follows the same one. The
+        // minimised floor is only measured minimised.
+        for (int i = 0; i < RunCount; ++i) {
+            const auto run = Run((round + i) % RunCount);
+            if ((run != MinimisedFloor && !launch(paths[run], run, *frames[run], steadySeconds))
+                || (!firstFrameOnly() && !minimised(paths[run], run, *frames[run])))
                 return 1;
         }
     }

@@ -1,14 +1,17 @@
 #!/bin/bash
 # run.sh BUILD_DIR: the figures of `make bench` for the program built in BUILD_DIR, beside its
-# two floors: the widget baseline (bench/baseline, a bare Qt Widgets program) and the
-# widgetless floor (bench/widgetless, Qt's GUI layer alone). The launches take turns, program,
-# baseline and floor, in one private X server (tools/with-x.sh); the repaints run there too;
-# the handler costs offscreen. Each target (set in orrerybench.cpp) is printed beside its
-# figure, judged on the medians:
+# floors: the widget baseline (bench/baseline, a bare Qt Widgets program), the widgetless
+# floor (bench/widgetless, Qt's GUI layer alone) and, minimised only, the minimised floor
+# (orrery-baseline --minimised-floor: a bare frameless window with one very coarse 1 s timer).
+# The launches take turns, program, baseline, floor and minimised floor, in one private X
+# server (tools/with-x.sh); the repaints run there too; the handler costs offscreen. Each
+# target (set in orrerybench.cpp) is printed beside its figure, judged on the medians:
 #   first painted frame       <= 1.25 x the widgetless floor's
 #   steady CPU, message up    <= 1.15 x the widgetless floor's
 #   peak resident memory      <= the widget baseline's + 2 MiB
-#   minimised, message up     <= 1 wakeup and <= 0.2 ms of CPU a second
+#   minimised, message up     <= 1 wakeup a second, and CPU <= 1.25 x the minimised floor's
+# The /floor column is the program over the minimised floor on the minimised rows, else over
+# the widgetless floor.
 # Both floors draw what the program draws: the clock's six fields and the message's Czech line
 # as text in the program's fonts, beside their bodies and background.
 # BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name) and BENCH_STEADY_SECONDS (default 60)
@@ -43,7 +46,7 @@ step() {
         exit 1
     fi
 }
-echo "run.sh: $rounds rounds of three launches of $steady s steady running each; this takes a while" >&2
+echo "run.sh: $rounds rounds of three launches of $steady s steady running each, and the minimised floor; this takes a while" >&2
 step "the launches" "$root/tools/with-x.sh" "$bench" launches "$program" "$baseline" "$floor" "$rounds"
 step "the repaints" "$root/tools/with-x.sh" "$bench" paint
 step "the handlers" env QT_QPA_PLATFORM=offscreen "$bench" handlers
@@ -52,13 +55,13 @@ echo "command: BENCH_ROUNDS=$rounds BENCH_STEADY_SECONDS=$steady $command"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians (and ranges) of $rounds launches each; targets judged on the medians"
 [[ $rounds -ge 5 ]] || echo "note: fewer than 5 rounds, a trial run only"
-format='  %-56s %-24s %-24s %-24s %-6s %-8s %-28s %s\n'
+format='  %-56s %-24s %-24s %-24s %-24s %-6s %-8s %-28s %s\n'
 # shellcheck disable=SC2059
-printf "$format" "figure" "program" "widget baseline" "widgetless floor" "unit" "/floor" "target" "mark"
+printf "$format" "figure" "program" "widget baseline" "widgetless floor" "minimised floor" "unit" "/floor" "target" "mark"
 failed=0
-while IFS='|' read -r figure prog base flr unit ratio target mark; do
+while IFS='|' read -r figure prog base flr minflr unit ratio target mark; do
     # shellcheck disable=SC2059
-    printf "$format" "$figure" "$prog" "$base" "$flr" "$unit" "$ratio" "$target" "$mark"
+    printf "$format" "$figure" "$prog" "$base" "$flr" "$minflr" "$unit" "$ratio" "$target" "$mark"
     [[ $mark != FAIL ]] || failed=$((failed + 1))
 done <"$results"
 echo "targets missed: $failed"
