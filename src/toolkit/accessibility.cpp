@@ -384,7 +384,6 @@ bool assistiveToolsListen()
     return g_listening;
 }
 
-
 // For the tests (tests/support/announcementprobe.h): label changes that wait for their announcement.
 int pendingAnnouncements()
 {
