@@ -46,10 +46,12 @@ enum class Input {
 // modal one blink (keys that reach the main window meanwhile act in the modal one).
 void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 {
-    window.restore();
+    // Not before the key has acted: a window restored and at once hidden by the key (Escape)
+    // could be mapped again by a window manager that restores it late (xfwm4).
     QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, inputWindowFocused] {
         if (!w || w != front() || !w->isVisible())
             return;
+        w->restore();
         if (wayland::running()) {
             wayland::bringForward(*w, inputWindowFocused, input != Input::Activation,
                                   [w] { return w && w == front() && w->isVisible(); });
