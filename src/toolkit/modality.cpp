@@ -17,18 +17,23 @@ namespace toolkit::modality {
 
 namespace {
 
+// A showing lasts until its loop has returned; it has ended once its window is hidden (an
+// inner showing may still keep its loop on the stack).
 struct Showing {
     Window *window;
     QEventLoop *loop = nullptr;
     std::vector<QPointer<QWidget>> blocked; // the windows it disabled
+    bool ended = false;
 };
 std::list<Showing> g_showings; // innermost last
 
-Showing *find(const Window &window)
+Showing *find(const Window &window, bool runningOnly)
 {
-    const auto it = std::find_if(g_showings.begin(), g_showings.end(),
-                                 [&](const Showing &s) { return s.window == &window; });
-    return it == g_showings.end() ? nullptr : &*it;
+    for (auto it = g_showings.rbegin(); it != g_showings.rend(); ++it) {
+        if (it->window == &window && !(runningOnly && it->ended))
+            return &*it;
+    }
+    return nullptr;
 }
 
 // How a blocked window got the input.
@@ -66,12 +71,16 @@ void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 
 Window *front()
 {
-    return g_showings.empty() ? nullptr : g_showings.back().window;
+    for (auto it = g_showings.rbegin(); it != g_showings.rend(); ++it) {
+        if (!it->ended)
+            return it->window;
+    }
+    return nullptr;
 }
 
 bool isShowing(const Window &window)
 {
-    return find(window) != nullptr;
+    return find(window, false) != nullptr;
 }
 
 bool isBlocked(const QWidget *window)
@@ -85,11 +94,12 @@ bool isBlocked(const QWidget *window)
 // minimise a modal window that has a task-bar entry of its own.
 void run(Window &window)
 {
-    if (isShowing(window)) {
+    if (find(window, true)) {
         bringForward(window, Input::Key);
         return;
     }
-    Showing &showing = g_showings.emplace_back(Showing{&window, nullptr, {}});
+    Showing &showing = g_showings.emplace_back(Showing{&window, nullptr, {}, false});
+    const auto entry = std::prev(g_showings.end());
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w != &window && w->isEnabled()) {
             w->setEnabled(false);
@@ -99,10 +109,11 @@ void run(Window &window)
     window.setEnabled(true); // an outer showing may have disabled it while it was hidden
     window.show();
     QEventLoop loop;
-    if (Showing *still = find(window)) { // unless the show itself ended it
-        still->loop = &loop;
+    if (!entry->ended) { // unless the show itself ended it
+        entry->loop = &loop;
         loop.exec(QEventLoop::DialogExec);
     }
+    g_showings.erase(entry);
     if (isEnding())
         throw ProgramEnd{};
 }
@@ -110,16 +121,17 @@ void run(Window &window)
 // The blocked windows take input again as soon as the modal window is hidden.
 void hidden(Window &window)
 {
-    Showing *showing = find(window);
+    Showing *showing = find(window, true);
     if (!showing)
         return;
+    showing->ended = true;
     for (const QPointer<QWidget> &w : showing->blocked) {
         if (w)
             w->setEnabled(true);
     }
     if (showing->loop)
         showing->loop->quit(); // the showing ends once control is back in its loop
-    g_showings.remove_if([&](const Showing &s) { return s.window == &window; });
+    showing->blocked.clear();
 }
 
 // A blocked window's input: a press or a key brings the modal window forward, and so does
