@@ -158,7 +158,7 @@ public:
         const std::vector<Element *> &order = w->keyboard().focusOrder();
         if (std::find(order.begin(), order.end(), e) != order.end()) {
             s.focusable = true;
-            s.focused = w->keyboard().focus() == e && w->isActiveWindow();
+            s.focused = w->keyboard().focus() == e && w->isActiveWindow() && !modality::isBlocked(w);
         }
         return s;
     }

@@ -4,6 +4,7 @@
 // the click, double-click and mouse-down events, and what a screen reader says of it.
 #include <QAccessible>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 
@@ -92,7 +93,7 @@ public:
     // A choice that is current exactly while MARK, an element of the same container, is visible
     // (a radio button's dot); assistive tools hear of it when the mark shows or hides.
     void setCheckMark(Element *mark);
-    const Element *checkMark() const { return m_checkMark; }
+    const Element *checkMark() const { return m_checkMark.data(); }
 
 protected:
     // Asks for the element to be painted afresh, where it stands.
@@ -114,7 +115,7 @@ private:
     std::function<void()> m_mouseDown;
     QAccessible::Role m_role = QAccessible::NoRole;
     QString m_name;
-    const Element *m_checkMark = nullptr;
+    QPointer<const Element> m_checkMark; // may die first: a container deletes its last elements first
 };
 
 } // namespace toolkit

@@ -20,7 +20,7 @@ namespace {
 // A showing lasts until its loop has returned; it has ended once its window is hidden (an
 // inner showing may still keep its loop on the stack).
 struct Showing {
-    Window *window;
+    QPointer<Window> window; // null once destroyed: the showing cannot answer for a new window
     QEventLoop *loop = nullptr;
     std::vector<QPointer<QWidget>> blocked; // the windows it disabled
     bool ended = false;
@@ -44,21 +44,20 @@ enum class Input {
 };
 
 // Brings the modal window to the front, restored, with the keyboard, once Qt has dealt with
-// the input that asked for it. On Wayland the compositor has the last word (wayland.h): a
-// press on a window without the keyboard waits for the activation the press brings, and
-// where no request can raise the window, a press or a key maps it afresh; an activation
-// alone does not, so that the pointer passing over the main window on Sway does not make the
-// modal one blink (keys that reach the main window meanwhile act in the modal one).
-void bringForward(Window &window, Input input, bool inputWindowFocused = true)
+// the input that asked for it. On Wayland the compositor has the last word (wayland.h): where
+// no request can raise the window, a press or a key maps it afresh; an activation alone does
+// not, so that the pointer passing over the main window on Sway does not make the modal one
+// blink (keys that reach the main window meanwhile act in the modal one).
+void bringForward(Window &window, Input input)
 {
     // Not before the key has acted: a window restored and at once hidden by the key (Escape)
     // could be mapped again by a window manager that restores it late (xfwm4).
-    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, inputWindowFocused] {
+    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input] {
         if (!w || w != front() || !w->isVisible())
             return;
         w->restore();
         if (wayland::running()) {
-            wayland::bringForward(*w, inputWindowFocused, input != Input::Activation,
+            wayland::bringForward(*w, input != Input::Activation,
                                   [w] { return w && w == front() && w->isVisible(); });
         } else {
             w->raise();
@@ -72,7 +71,7 @@ void bringForward(Window &window, Input input, bool inputWindowFocused = true)
 Window *front()
 {
     for (auto it = g_showings.rbegin(); it != g_showings.rend(); ++it) {
-        if (!it->ended)
+        if (!it->ended && it->window)
             return it->window;
     }
     return nullptr;
@@ -139,18 +138,15 @@ void hidden(Window &window)
 // user has minimised the modal window. The key then acts in the modal window: no key is lost.
 bool intercept(Window &window, QEvent &event)
 {
+    if (event.type() == QEvent::FocusIn)
+        wayland::focused(window);
     Window *modal = front();
-    if (!modal)
+    if (!modal || modal == &window)
         return false;
-    if (modal == &window) {
-        if (event.type() == QEvent::FocusIn)
-            wayland::activated(window);
-        return false;
-    }
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        bringForward(*modal, Input::Press, window.isActiveWindow());
+        bringForward(*modal, Input::Press);
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:

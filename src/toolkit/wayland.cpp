@@ -3,6 +3,7 @@
 
 #include <QBasicTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimerEvent>
@@ -19,12 +20,15 @@ namespace {
 // request, and Sway by default (focus_on_window_activation urgent) only marks the window
 // urgent: there the window is mapped afresh, which every compositor puts in front with the
 // keyboard, but in a place of its own choosing. Which kind the compositor is shows by the
-// outcome: a request that leaves the window inactive a while later was refused; one granted
-// late still tells that the compositor honours them. (The wait is long: a busy compositor
-// takes a while, and a remap where the request would have been granted costs the place.)
-constexpr int ActivationWaitMs = 1000;
-bool g_granted = false; // once: the compositor honours requests
-bool g_refused = false; // before any was granted
+// outcome of the first request asked: one that leaves the window inactive a while later was
+// refused, and from then on a press or a key maps the window afresh at once, so that a user
+// waits once, and briefly. A remap's own activation is no grant; a grant that comes late
+// still tells that the compositor honours requests.
+constexpr int ActivationWaitMs = 400;
+constexpr int LateGrantMs = 1500; // since the request: a later activation is the user's own
+
+enum class Verdict { Unknown, Grants, Refuses };
+Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's whole run
 
 void remap(Window &window)
 {
@@ -32,56 +36,82 @@ void remap(Window &window)
     window.QWidget::setVisible(true);
 }
 
-// Where the compositor took no request: checked once the wait is over.
-class ActivationWatch : public QObject
+// One window to bring forward at a time: its request, made as soon as the program has the
+// keyboard (the token comes from the focused surface), and the wait for the compositor's answer.
+class Handover : public QObject
 {
 public:
     using QObject::QObject;
 
-    void await(Window &window, bool remapIfRefused, std::function<bool()> stillWanted)
+    void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted)
     {
+        if (g_verdict == Verdict::Refuses) {
+            if (remapIfRefused)
+                remap(window);
+            return;
+        }
         m_window = &window;
         m_remap = m_remap || remapIfRefused;
         m_stillWanted = std::move(stillWanted);
+        m_askWhenFocused = true;
+        if (QGuiApplication::focusWindow())
+            ask();
         m_timer.start(ActivationWaitMs, this);
     }
-    void activated(Window &window)
+
+    void focused(Window &window)
     {
-        if (m_window != &window || !std::exchange(m_requested, false))
+        if (&window != m_window) {
+            if (m_askWhenFocused)
+                ask();
             return;
+        }
+        if (!m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
+            return;
+        m_asked.invalidate();
         m_timer.stop();
         m_remap = false;
-        g_granted = true;
-        g_refused = false;
+        g_verdict = Verdict::Grants;
     }
-    void requested() { m_requested = true; }
 
 protected:
     void timerEvent(QTimerEvent *) override
     {
         m_timer.stop();
+        m_askWhenFocused = false;
         const bool remapIfRefused = std::exchange(m_remap, false);
         if (!m_window || !m_stillWanted() || m_window->isActiveWindow())
             return;
-        g_refused = !g_granted;
-        if (remapIfRefused)
+        if (m_asked.isValid() && g_verdict == Verdict::Unknown)
+            g_verdict = Verdict::Refuses;
+        if (remapIfRefused) {
+            m_asked.invalidate();
             remap(*m_window);
+        }
     }
 
 private:
+    void ask()
+    {
+        m_askWhenFocused = false;
+        m_window->activateWindow();
+        m_asked.start();
+    }
+
     QPointer<Window> m_window;
     bool m_remap = false;
-    bool m_requested = false; // since the window was last activated
+    bool m_askWhenFocused = false; // the program has not had the keyboard since the input
+    QElapsedTimer m_asked;        // since the request, while its grant counts as one
     std::function<bool()> m_stillWanted;
     QBasicTimer m_timer;
 };
 
-ActivationWatch &activationWatch()
+Handover &handover()
 {
-    static QPointer<ActivationWatch> watch;
-    if (!watch)
-        watch = new ActivationWatch(QCoreApplication::instance());
-    return *watch;
+    static QPointer<Handover> instance;
+    if (!instance)
+        instance = new Handover(QCoreApplication::instance());
+    return *instance;
 }
 
 } // namespace
@@ -103,26 +133,16 @@ void configure()
 // Qt 6.4's request (QWindow::requestActivate) takes its token from the focused surface with
 // the serial of the last input: the compositor grants it only once Qt has taken the focus
 // change that the input brought.
-void bringForward(Window &window, bool askNow, bool remapIfRefused, std::function<bool()> stillWanted)
+void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted)
 {
-    if (!running())
-        return;
-    if (g_refused) {
-        if (remapIfRefused)
-            remap(window);
-        return;
-    }
-    if (askNow) {
-        window.activateWindow();
-        activationWatch().requested();
-    }
-    activationWatch().await(window, remapIfRefused, std::move(stillWanted));
+    if (running() && !window.isActiveWindow())
+        handover().bringForward(window, remapIfRefused, std::move(stillWanted));
 }
 
-void activated(Window &window)
+void focused(Window &window)
 {
     if (running())
-        activationWatch().activated(window);
+        handover().focused(window);
 }
 
 } // namespace toolkit::wayland

@@ -16,12 +16,12 @@ bool running();
 // Before the application exists: sets what Qt's Wayland platform reads as it starts.
 void configure();
 
-// Brings WINDOW to the front with the keyboard, where the compositor lets it. ASK_NOW: the
-// window that took the input has the keyboard, and a request may come from it now; else the
-// request waits for that. REMAP_IF_REFUSED: where the compositor refuses, map the window
-// afresh. Nothing happens once STILL_WANTED says no.
-void bringForward(Window &window, bool askNow, bool remapIfRefused, std::function<bool()> stillWanted);
-// WINDOW got the keyboard.
-void activated(Window &window);
+// Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for as
+// soon as the program has the keyboard. REMAP_IF_REFUSED: where the compositor refuses, map
+// the window afresh. Nothing happens once STILL_WANTED says no.
+void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted);
+// WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
+// a request waits for.
+void focused(Window &window);
 
 } // namespace toolkit::wayland

@@ -100,6 +100,7 @@ void Window::setVisible(bool visible)
 {
     if (!visible) {
         QWidget::setVisible(false);
+        endGestures();
         modality::hidden(*this);
         return;
     }
@@ -273,11 +274,23 @@ bool Window::focusNextPrevChild(bool next)
     return m_keyboard.moveFocus(next);
 }
 
+// A blocked window is disabled (modality.h): it ends its gestures, whose releases it will not
+// see, and keeps its focus to itself, for the keys go to the modal window.
 void Window::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        endGestures();
+    if (event->type() == QEvent::ActivationChange && !modality::isBlocked(this))
         m_keyboard.announceFocus();
     QWidget::changeEvent(event);
+}
+
+// A press, and the drag it began, end with the window's showing or its taking input: their
+// release may never come.
+void Window::endGestures()
+{
+    m_leftPressed = nullptr;
+    m_drag.end();
 }
 
 void Window::activate(Element *element)

@@ -94,6 +94,7 @@ protected:
 private:
     friend class Keyboard;
     void ensureLoaded();
+    void endGestures();
     void createNativeWindow();
     void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);

@@ -77,13 +77,16 @@ void WindowDrag::track(const QMouseEvent &mouse)
     if (m_state == State::None)
         return;
     const bool release = mouse.type() == QEvent::MouseButtonRelease;
+    // A motion with the button up: its release went elsewhere, and the drag is over.
+    if (!release && !mouse.buttons().testFlag(m_pressButton)) {
+        end();
+        return;
+    }
     if (m_state == State::Armed) {
         if (release) {
-            m_state = State::None;
+            end();
             return;
         }
-        if (!mouse.buttons().testFlag(m_pressButton))
-            return;
         m_state = beginPlatformMove() ? State::Platform : State::Following;
     }
     if (m_state == State::Platform) {
@@ -97,7 +100,13 @@ void WindowDrag::track(const QMouseEvent &mouse)
     // be further on.
     m_window->move(m_origin + (mouse.globalPosition() - m_pressGlobal).toPoint());
     if (release && (m_state == State::Platform || mouse.buttons() == Qt::NoButton))
-        m_state = State::None;
+        end();
+}
+
+void WindowDrag::end()
+{
+    m_state = State::None;
+    m_pressButton = Qt::NoButton;
 }
 
 } // namespace toolkit

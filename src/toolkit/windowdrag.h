@@ -23,6 +23,8 @@ public:
     void begin();
     // Every pointer motion and release on the window.
     void track(const QMouseEvent &mouse);
+    // The window hides or is blocked: its release may never reach it, so the drag ends here.
+    void end();
 
 private:
     bool beginPlatformMove();

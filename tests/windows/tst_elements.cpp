@@ -1,6 +1,7 @@
 // Moving, showing, hiding and repainting elements: a change repaints the rectangles it touches
 // and nothing more, and leaves the window looking exactly as a full repaint would draw it; a
 // panel's elements show inside the panel alone.
+#include "accessibility.h"
 #include "offscreen.h"
 #include "toolkit.h"
 
@@ -56,6 +57,7 @@ class TestElements : public QObject
 private slots:
     void moveKeepsFractionAndRepaintsOnlyWhereItWasAndIs();
     void destroyedElementLeavesTheWindow();
+    void checkMarkMayDieBeforeItsChoice();
     void movingElementLeavesNoTrail_data();
     void movingElementLeavesNoTrail();
     void movingElementPassesBeneathLaterOnes();
@@ -99,6 +101,24 @@ void TestElements::destroyedElementLeavesTheWindow()
     delete gone;
     QCOMPARE(window.elements().size(), size_t(0));
     QTRY_COMPARE(onScreen(window), window.noise);
+}
+
+// A window deletes its last elements first, so the marks of choices declared before them die
+// first: a choice and what assistive tools read of it never reach a mark that is gone.
+void TestElements::checkMarkMayDieBeforeItsChoice()
+{
+    installAccessibility();
+    Canvas window;
+    auto *choice = new Picture(&window, {10, 10, 40, 16});
+    auto *mark = new Shape(&window, {10, 10, 40, 16}, Shape::Kind::RoundedRectangle, Qt::white);
+    choice->setAccessible(QAccessible::RadioButton, QStringLiteral("choice"));
+    choice->setClickHandler([] {});
+    choice->setCheckMark(mark);
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(choice);
+    QVERIFY(read->state().checked);
+    delete mark;
+    QCOMPARE(choice->checkMark(), nullptr);
+    QVERIFY(!read->state().checked);
 }
 
 void TestElements::movingElementLeavesNoTrail_data()

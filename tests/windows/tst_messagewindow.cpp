@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cstdlib>
+#include <utility>
 
 Q_DECLARE_METATYPE(Qt::MouseButton)
 
@@ -72,6 +73,8 @@ private slots:
     void signTicksWhileHidden();
     void pressRouting_data();
     void pressRouting();
+    void dragEndsWithoutItsRelease_data();
+    void dragEndsWithoutItsRelease();
     void clicksThatHide_data();
     void clicksThatHide();
     void mymsgReturnsOnlyOnceHidden();
@@ -236,6 +239,58 @@ void TestMessageWindow::pressRouting()
     QTest::mouseMove(w.windowHandle(), MessageSignBody);
     QCoreApplication::processEvents();
     QCOMPARE(w.pos(), expected);
+}
+
+void TestMessageWindow::dragEndsWithoutItsRelease_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("meanwhile"); // while the button is held
+    for (const auto &[button, name] : {std::pair{Qt::LeftButton, "left"}, std::pair{Qt::RightButton, "right"}}) {
+        QTest::addRow("%s button, Escape", name) << button << "Escape";
+        QTest::addRow("%s button, Return", name) << button << "Return";
+        QTest::addRow("%s button, its release elsewhere", name) << button << "";
+    }
+}
+
+// A drag whose release never reaches the window, because a key hid the window meanwhile or the
+// release went to another window, has ended all the same: the window, shown again, stays put
+// while the pointer moves over it without a button.
+void TestMessageWindow::dragEndsWithoutItsRelease()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, meanwhile);
+    MessageWindow w;
+    signTimer(&w)->setEnabled(false);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWindow *handle = w.windowHandle();
+    const QPoint pressed = handle->mapToGlobal(MessageStrip);
+    QCursor::setPos(pressed);
+    QTest::mousePress(handle, button, {}, MessageStrip);
+    QCursor::setPos(pressed + DragBy);
+    QTest::mouseMove(handle, MessageStrip + DragBy);
+    const QPoint dragged = w.pos();
+    QVERIFY(dragged != pressed - MessageStrip); // it follows while the button is held
+
+    if (!meanwhile.isEmpty()) {
+        QTest::keyClick(&w, meanwhile == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+        QVERIFY(!w.isVisible());
+    }
+    QWidget elsewhere; // where the release goes
+    elsewhere.resize(50, 50);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    QTest::mouseRelease(elsewhere.windowHandle(), button, {}, QPoint(10, 10));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    const QPoint hover = w.mapToGlobal(MessageSignBody);
+    QCursor::setPos(hover);
+    QTest::mouseMove(handle, handle->mapFromGlobal(hover));
+    QCursor::setPos(hover + QPoint(60, 25));
+    QTest::mouseMove(handle, handle->mapFromGlobal(hover + QPoint(60, 25)));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.pos(), dragged);
 }
 
 void TestMessageWindow::clicksThatHide_data()

@@ -3,6 +3,7 @@
 // window comes back restored, in front, with the keyboard; a key acts in it, no key is lost;
 // the main window itself acts on nothing. Ctrl+Q ends the program from the
 // blocked window too.
+#include "accessibility.h"
 #include "closeupwindow.h"
 #include "layout.h"
 #include "messagewindow.h"
@@ -11,6 +12,7 @@
 #include "offscreen.h"
 #include "quietmainwindow.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <QWindow>
 
@@ -64,12 +66,22 @@ class TestModality : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { dropRaiseWarnings(); }
+    void initTestCase();
     void blockedWindowHandsTheInputOn_data();
     void blockedWindowHandsTheInputOn();
     void showingTwiceOnlyBringsTheWindowForward();
+    void pressBeforeTheBlockEndsWithIt();
+    void destroyedWindowEndsItsShowing();
     void ctrlQOnTheBlockedWindowEndsTheProgram(); // last: the program ends
 };
+
+// Assistive tools read the windows: their focus is part of what they read.
+void TestModality::initTestCase()
+{
+    dropRaiseWarnings();
+    toolkit::installAccessibility();
+    QAccessible::setActive(true);
+}
 
 void TestModality::blockedWindowHandsTheInputOn_data()
 {
@@ -108,12 +120,16 @@ void TestModality::blockedWindowHandsTheInputOn()
     QFETCH(QString, focus);
     QuietMainWindow main;
     main.show();
+    QTest::keyClick(main.windowHandle(), Qt::Key_Tab); // the main window's focus, on its first control
+    const QString mainFocus = focusName(main);
+    QVERIFY(!mainFocus.isEmpty());
     QWidget elsewhere; // another application's window
     elsewhere.resize(100, 100);
     toolkit::Window *window = nullptr;
     bool inFrontAfter = false;
     bool stillShown = false;
     QString focusAfter;
+    bool mainFocusRead = true; // what assistive tools read of the main window's focused control
     const bool minimised = way == Way::MinimisedPress || way == Way::MinimisedKey || way == Way::MinimisedActivation;
     Steps steps;
     steps.then(QStringLiteral("the modal window up with the keyboard"),
@@ -154,6 +170,7 @@ void TestModality::blockedWindowHandsTheInputOn()
                   inFrontAfter = inCharge(window);
                   stillShown = window->isVisible();
                   focusAfter = focusName(*window);
+                  mainFocusRead = QAccessible::queryAccessibleInterface(main.keyboard().focus())->state().focused;
                   window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
                   window->hide();
               });
@@ -168,7 +185,9 @@ void TestModality::blockedWindowHandsTheInputOn()
     QVERIFY2(stillShown, "the input that brought the modal window back closed it");
     QCOMPARE(focusAfter, focus);
     QCOMPARE(main.timeScale(), TimeScale::Days);
-    QVERIFY2(!main.isMinimized() && focusName(main).isEmpty(), "the blocked main window acted on the input");
+    QVERIFY2(!main.isMinimized() && focusName(main) == mainFocus, "the blocked main window acted on the input");
+    // Every key goes to the modal window: the blocked one's focus is not to be heard.
+    QVERIFY2(!mainFocusRead, "a screen reader reads the blocked main window's control as focused");
     QVERIFY(!toolkit::isEnding());
 }
 
@@ -195,6 +214,55 @@ void TestModality::showingTwiceOnlyBringsTheWindowForward()
     QVERIFY(returnedAtOnce);
     QVERIFY(stillModal);
     QVERIFY(!toolkit::modality::front());
+}
+
+// A left press on a control, and the window blocked before its release, which a blocked window
+// does not take: the press has ended with the block, and a later release clicks nothing.
+void TestModality::pressBeforeTheBlockEndsWithIt()
+{
+    QuietMainWindow main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QTest::mousePress(main.windowHandle(), Qt::LeftButton, {}, inWindow(&main, ScaleButtons[Minutes].rect.center()));
+    Steps steps;
+    steps.then(QStringLiteral("the greeting up"), [&] { return inCharge(topLevel<MessageWindow>()); },
+               [&] {
+                   QTest::mouseRelease(main.windowHandle(), Qt::LeftButton, {}, inWindow(&main, ScaleButtons[Minutes].rect.center()));
+                   topLevel<MessageWindow>()->hide();
+               });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QTest::mouseRelease(main.windowHandle(), Qt::LeftButton, {}, inWindow(&main, ScaleButtons[Minutes].rect.center()));
+    QCOMPARE(main.timeScale(), TimeScale::Days);
+}
+
+// A modal window destroyed while it shows ends its showing at once; what is left of it until
+// its loop returns answers for no other window, not even one made at the same address.
+void TestModality::destroyedWindowEndsItsShowing()
+{
+    QuietMainWindow main;
+    main.show();
+    auto *dialog = new toolkit::Window(QStringLiteral("dialog"), QSize(100, 50), toolkit::Window::Frame::None,
+                                       toolkit::Window::TaskBar::NoEntry, &main);
+    bool endedAtOnce = false;
+    bool answersForAnother = true;
+    Steps steps;
+    steps.then(QStringLiteral("the dialog up"), [&] { return inCharge(dialog); },
+               [&] {
+                   delete dialog;
+                   endedAtOnce = !toolkit::modality::front() && main.isEnabled();
+                   // Made as the dialog was, so that it may well take the dialog's place in memory.
+                   const auto another = std::make_unique<toolkit::Window>(
+                       QStringLiteral("dialog"), QSize(100, 50), toolkit::Window::Frame::None,
+                       toolkit::Window::TaskBar::NoEntry, &main);
+                   answersForAnother = toolkit::modality::isShowing(*another);
+               });
+    steps.start();
+    dialog->showModal();
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY(endedAtOnce);
+    QVERIFY(!answersForAnother);
 }
 
 // Ctrl+Q itself, not only what the platform binds to quitting (the offscreen platform binds
