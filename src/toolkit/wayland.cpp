@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimerEvent>
 
@@ -30,8 +31,13 @@ constexpr int LateGrantMs = 1500; // since the request: a later activation is th
 enum class Verdict { Unknown, Grants, Refuses };
 Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's whole run
 
+// With QT_LOGGING_RULES="orrery.handover.debug=true" each step of a hand-over writes a line
+// (asked, granted, refused, remapped), which the Wayland tests read.
+Q_LOGGING_CATEGORY(handoverLog, "orrery.handover", QtWarningMsg)
+
 void remap(Window &window)
 {
+    qCDebug(handoverLog, "remapped");
     window.QWidget::setVisible(false); // the window's own hide would end its modal showing
     window.QWidget::setVisible(true);
 }
@@ -68,6 +74,7 @@ public:
         }
         if (!m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
             return;
+        qCDebug(handoverLog, "granted after %lld ms", m_asked.elapsed());
         m_asked.invalidate();
         m_timer.stop();
         m_remap = false;
@@ -82,6 +89,7 @@ protected:
         const bool remapIfRefused = std::exchange(m_remap, false);
         if (!m_window || !m_stillWanted() || m_window->isActiveWindow())
             return;
+        qCDebug(handoverLog, "refused");
         if (m_asked.isValid() && g_verdict == Verdict::Unknown)
             g_verdict = Verdict::Refuses;
         if (remapIfRefused) {
@@ -93,6 +101,7 @@ protected:
 private:
     void ask()
     {
+        qCDebug(handoverLog, "asked");
         m_askWhenFocused = false;
         m_window->activateWindow();
         m_asked.start();
