@@ -1,5 +1,5 @@
 #include "commandline.h"
-#include "dispatch.h"
+#include "ending.h"
 #include "translation.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "accessibility.h"
 #include "changes.h"
-#include "dispatch.h"
+#include "ending.h"
 #include "label.h"
 #include "modality.h"
 #include "panel.h"

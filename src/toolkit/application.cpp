@@ -1,5 +1,5 @@
 #include "application.h"
-#include "dispatch.h"
+#include "ending.h"
 #include "translation.h"
 #include "wayland.h"
 #include "x11.h"

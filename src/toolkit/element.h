@@ -2,6 +2,8 @@
 // Base of every element: a windowless object of a window or a panel, with a rectangle whose
 // left and top keep the fractions the handler set, a visible flag, a face its owner paints,
 // the click, double-click and mouse-down events, and what a screen reader says of it.
+#include "container.h"
+
 #include <QAccessible>
 #include <QObject>
 #include <QPointer>
@@ -15,34 +17,7 @@ class QPainter;
 
 namespace toolkit {
 
-class Element;
 class Window;
-
-// What holds elements: a window's client area, or a panel. In declaration order: a later
-// element lies over an earlier one.
-class Container
-{
-public:
-    const std::vector<Element *> &elements() const { return m_elements; }
-    // The topmost visible element at POINT (the container's coordinates) that takes the mouse.
-    Element *elementAt(QPoint point) const;
-    // Asks for RECT (the container's coordinates) to be painted afresh.
-    virtual void invalidate(const QRect &rect) = 0;
-    virtual Window *hostWindow() = 0;
-    // Where the container's origin lies in its window's client area.
-    virtual QPoint clientOffset() const = 0;
-
-protected:
-    explicit Container(QObject *elementParent) : m_elementParent(elementParent) {}
-    ~Container(); // deletes the elements, last first
-    // Paints every visible element that DIRTY (the container's coordinates) touches.
-    void paintElements(QPainter &painter, const QRegion &dirty) const;
-
-private:
-    friend class Element;
-    QObject *m_elementParent; // the elements' QObject parent
-    std::vector<Element *> m_elements;
-};
 
 class Element : public QObject
 {

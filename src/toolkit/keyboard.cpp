@@ -1,6 +1,6 @@
 #include "keyboard.h"
 #include "changes.h"
-#include "dispatch.h"
+#include "ending.h"
 #include "focusmark.h"
 #include "window.h"
 

@@ -1,5 +1,5 @@
 #include "modality.h"
-#include "dispatch.h"
+#include "ending.h"
 #include "wayland.h"
 #include "window.h"
 

@@ -1,17 +1,13 @@
 #pragma once
 // A panel: an element with a picture that holds elements of its own, in its own coordinates,
 // and clips them to its rectangle. The mouse passes through its bare picture.
+#include "container.h"
 #include "element.h"
 
 #include <QColor>
 #include <QPixmap>
 
 namespace toolkit {
-
-// Paints a picture unscaled from the top-left corner over the dirty rectangle, and the colour
-// where the picture does not reach. A picture for a denser screen (device pixel ratio 2)
-// is read in its own pixels, twice as many.
-void paintUnscaled(QPainter &painter, const QPixmap &picture, const QColor &colour, const QRect &dirty);
 
 class Panel : public Element, public Container
 {

@@ -35,6 +35,7 @@
 // Does not offer: text input, resizing, layouts, persistence.
 #include "application.h"
 #include "dispatch.h"
+#include "ending.h"
 #include "keyboard.h"
 #include "label.h"
 #include "modality.h"

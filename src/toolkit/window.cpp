@@ -1,8 +1,8 @@
 #include "window.h"
+#include "background.h"
 #include "changes.h"
 #include "dispatch.h"
 #include "modality.h"
-#include "panel.h"
 #include "timer.h"
 #include "x11.h"
 
