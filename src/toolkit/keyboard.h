@@ -56,7 +56,7 @@ private:
     Element *m_start = nullptr;
     Element *m_focus = nullptr;
     std::map<Qt::Key, std::function<void()>> m_keys;
-    FocusMark *m_mark = nullptr; // made at the first key the window acts on: the topmost element
+    FocusMark *m_mark = nullptr; // made when it first shows (a key, or a showing while keys are in use)
 };
 
 } // namespace toolkit

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <list>
 #include <memory>
-#include <vector>
 
 namespace toolkit::modality {
 
@@ -22,7 +21,6 @@ namespace {
 struct Showing {
     QPointer<Window> window; // null once destroyed: the showing cannot answer for a new window
     QEventLoop *loop = nullptr;
-    std::vector<QPointer<QWidget>> blocked; // the windows it disabled
     bool ended = false;
 };
 std::list<Showing> g_showings; // innermost last
@@ -40,29 +38,22 @@ Showing *find(const Window &window, bool runningOnly)
 enum class Input {
     Press,      // a mouse press: the compositor may be giving it the keyboard just now
     Key,        // a key: it has the keyboard
+    Show,       // the window, already up, is shown modally again
     Activation, // the desktop gave it the keyboard; on Sway merely the pointer passing over it
 };
 
 // Brings the modal window to the front, restored, with the keyboard, once Qt has dealt with
-// the input that asked for it. On Wayland the compositor has the last word (wayland.h): where
-// no request can raise the window, a press or a key maps it afresh; an activation alone does
-// not, so that the pointer passing over the main window on Sway does not make the modal one
-// blink (keys that reach the main window meanwhile act in the modal one).
+// the input that asked for it. Where the platform cannot raise it otherwise (wayland.h), a
+// press or a key maps it afresh; an activation alone does not, so that the pointer passing over
+// the main window on Sway does not make the modal one blink (keys that reach the main window
+// meanwhile act in the modal one).
 void bringForward(Window &window, Input input)
 {
     // Not before the key has acted: a window restored and at once hidden by the key (Escape)
     // could be mapped again by a window manager that restores it late (xfwm4).
     QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input] {
-        if (!w || w != front() || !w->isVisible())
-            return;
-        w->restore();
-        if (wayland::running()) {
-            wayland::bringForward(*w, input != Input::Activation,
-                                  [w] { return w && w == front() && w->isVisible(); });
-        } else {
-            w->raise();
-            w->activateWindow();
-        }
+        if (w && w == front() && w->isVisible())
+            w->comeForward(input != Input::Activation);
     }, Qt::QueuedConnection);
 }
 
@@ -88,24 +79,27 @@ bool isBlocked(const QWidget *window)
     return modal && window != modal;
 }
 
-// The other windows are disabled meanwhile too: assistive tools see them so. Qt's own
-// modality would also hint the window manager, and several window managers then refuse to
-// minimise a modal window that has a task-bar entry of its own.
+// A blocked window is disabled too: assistive tools see it so, and it ends its gestures. The
+// flags follow the showings, whatever order they end in. (Qt's own modality would also hint
+// the window manager, and several window managers then refuse to minimise a modal window that
+// has a task-bar entry of its own.)
+void applyBlocks()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<Window *>(w))
+            window->setEnabled(!isBlocked(window));
+    }
+}
+
 void run(Window &window)
 {
     if (find(window, true)) {
-        bringForward(window, Input::Key);
+        bringForward(window, Input::Show);
         return;
     }
-    Showing &showing = g_showings.emplace_back(Showing{&window, nullptr, {}, false});
+    g_showings.push_back(Showing{&window, nullptr, false});
     const auto entry = std::prev(g_showings.end());
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w != &window && w->isEnabled()) {
-            w->setEnabled(false);
-            showing.blocked.emplace_back(w);
-        }
-    }
-    window.setEnabled(true); // an outer showing may have disabled it while it was hidden
+    applyBlocks();
     window.show();
     QEventLoop loop;
     if (!entry->ended) { // unless the show itself ended it
@@ -124,13 +118,9 @@ void hidden(Window &window)
     if (!showing)
         return;
     showing->ended = true;
-    for (const QPointer<QWidget> &w : showing->blocked) {
-        if (w)
-            w->setEnabled(true);
-    }
+    applyBlocks();
     if (showing->loop)
         showing->loop->quit(); // the showing ends once control is back in its loop
-    showing->blocked.clear();
 }
 
 // A blocked window's input: a press or a key brings the modal window forward, and so does

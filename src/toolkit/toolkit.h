@@ -27,7 +27,10 @@
 //      text interface, its changes announced at most about once a second, at once after input,
 //      and nothing spent while no assistive tool listens. Elements without a role are left out.
 //      The elements tell their changes (changes.h); accessibility listens.
-//  [x] Platforms: every X11 call and note in x11.h, every Wayland note in wayland.h.
+//  [x] Platforms: every xcb call in x11.h, the Wayland hand-over of the keyboard in wayland.h;
+//      each desktop's note stands where the code it shapes is: the drag's in windowdrag.cpp,
+//      the X server's key repeats in keyboard.cpp, the window managers' late restore in
+//      modality.cpp, minimised windows mapped for overviews in window.cpp.
 //  [x] Translations: the catalogue that fits the user's locale, embedded, for Qt's tr() and
 //      for what is printed before the application exists.
 //  [x] dispatch(): every handler's entry; an error ends the program with a one-line report.

@@ -1,5 +1,4 @@
 #include "wayland.h"
-#include "window.h"
 
 #include <QBasicTimer>
 #include <QCoreApplication>
@@ -8,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimerEvent>
+#include <QWidget>
 
 #include <utility>
 
@@ -35,10 +35,10 @@ Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's who
 // (asked, granted, refused, remapped), which the Wayland tests read.
 Q_LOGGING_CATEGORY(handoverLog, "orrery.handover", QtWarningMsg)
 
-void remap(Window &window)
+void remap(QWidget &window)
 {
     qCDebug(handoverLog, "remapped");
-    window.QWidget::setVisible(false); // the window's own hide would end its modal showing
+    window.QWidget::setVisible(false); // the toolkit window's own hide would end its modal showing
     window.QWidget::setVisible(true);
 }
 
@@ -49,7 +49,7 @@ class Handover : public QObject
 public:
     using QObject::QObject;
 
-    void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted)
+    void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted)
     {
         if (g_verdict == Verdict::Refuses) {
             if (remapIfRefused)
@@ -65,7 +65,7 @@ public:
         m_timer.start(ActivationWaitMs, this);
     }
 
-    void focused(Window &window)
+    void focused(QWidget &window)
     {
         if (&window != m_window) {
             if (m_askWhenFocused)
@@ -107,7 +107,7 @@ private:
         m_asked.start();
     }
 
-    QPointer<Window> m_window;
+    QPointer<QWidget> m_window;
     bool m_remap = false;
     bool m_askWhenFocused = false; // the program has not had the keyboard since the input
     QElapsedTimer m_asked;        // since the request, while its grant counts as one
@@ -142,13 +142,13 @@ void configure()
 // Qt 6.4's request (QWindow::requestActivate) takes its token from the focused surface with
 // the serial of the last input: the compositor grants it only once Qt has taken the focus
 // change that the input brought.
-void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted)
+void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted)
 {
     if (running() && !window.isActiveWindow())
         handover().bringForward(window, remapIfRefused, std::move(stillWanted));
 }
 
-void focused(Window &window)
+void focused(QWidget &window)
 {
     if (running())
         handover().focused(window);

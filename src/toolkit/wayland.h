@@ -1,12 +1,11 @@
 #pragma once
 // What the toolkit does differently under a Wayland compositor, which lets a client neither
-// place nor raise its windows, only ask: every Wayland note of the program is here. Every
-// function does nothing on any other platform.
+// place nor raise its windows, only ask: the platform's settings, and bringing a window to the
+// front with the keyboard (the drag's Wayland notes are in windowdrag.cpp). Every function
+// does nothing on any other platform.
 #include <functional>
 
-namespace toolkit {
-class Window;
-}
+class QWidget;
 
 namespace toolkit::wayland {
 
@@ -19,9 +18,9 @@ void configure();
 // Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for as
 // soon as the program has the keyboard. REMAP_IF_REFUSED: where the compositor refuses, map
 // the window afresh. Nothing happens once STILL_WANTED says no.
-void bringForward(Window &window, bool remapIfRefused, std::function<bool()> stillWanted);
+void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted);
 // WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
 // a request waits for.
-void focused(Window &window);
+void focused(QWidget &window);
 
 } // namespace toolkit::wayland

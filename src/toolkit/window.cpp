@@ -4,6 +4,7 @@
 #include "dispatch.h"
 #include "modality.h"
 #include "timer.h"
+#include "wayland.h"
 #include "x11.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (x11::showsOnScreen(windowHandle()))
+    if (isOnScreen())
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -66,7 +67,7 @@ Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
     auto *timer = new Timer(this, intervalMs, std::move(handler));
     if (!m_firstFrameShown)
         timer->hold();
-    timer->setSeen(x11::showsOnScreen(windowHandle()));
+    timer->setSeen(isOnScreen());
     m_timers.push_back(timer);
     return timer;
 }
@@ -117,16 +118,22 @@ void Window::setVisible(bool visible)
         }
     }
     restore();
-    if (fresh) {
-        x11::mapNormally(this);
-        if (m_taskBar == TaskBar::NoEntry)
-            x11::skipTaskBar(this);
-    }
+    if (fresh)
+        prepareMapping();
     QWidget::setVisible(true);
     if (fresh)
         m_keyboard.shown();
     raise();
     activateWindow();
+}
+
+// What a fresh mapping needs from the window manager, told before Qt maps the window: the
+// window manager reads it at the mapping.
+void Window::prepareMapping()
+{
+    x11::mapNormally(this);
+    if (m_taskBar == TaskBar::NoEntry)
+        x11::skipTaskBar(this);
 }
 
 void Window::showModal()
@@ -141,27 +148,51 @@ void Window::restore()
         setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
+// Minimised by the window manager counts as off the screen even where it keeps the window
+// mapped, and so exposed, for its overviews (mutter does). What the window asked alone does
+// not: a compositor may refuse to minimise (sway), and the window then stays in view.
+bool Window::isOnScreen() const
+{
+    const QWindow *w = windowHandle();
+    // The native window's state: its filter (eventFilter()) sees a change before the widget does.
+    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+}
+
+// On Wayland only the compositor raises a window or gives it the keyboard: it is asked.
+void Window::comeForward(bool remapIfRefused)
+{
+    restore();
+    if (wayland::running()) {
+        wayland::bringForward(*this, remapIfRefused,
+                              [w = QPointer<Window>(this)] { return w && w->isVisible() && !modality::isBlocked(w); });
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
 void Window::minimize()
 {
     m_minimiseAsked = true;
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
-// The window's own native events: see createNativeWindow().
+// The window's own native events (see createNativeWindow()), in three steps whose order
+// matters: modality first, so that no input of a blocked window reaches the window; then what
+// the event tells the window of itself (restored, on or off the screen), before anything that
+// reads it; then the gestures it follows.
 bool Window::eventFilter(QObject *watched, QEvent *event)
 {
     if (modality::intercept(*this, *event))
         return true;
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        m_keyboard.mousePressed();
-        m_drag.pressed(*static_cast<QMouseEvent *>(event));
-        break;
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        m_drag.track(*static_cast<QMouseEvent *>(event));
-        break;
+    noteState(*event);
+    followGestures(*event);
+    return QWidget::eventFilter(watched, event);
+}
+
+void Window::noteState(const QEvent &event)
+{
+    switch (event.type()) {
     case QEvent::FocusIn:
         m_minimiseAsked = false;
         break;
@@ -172,7 +203,23 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+}
+
+void Window::followGestures(const QEvent &event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_keyboard.mousePressed();
+        m_drag.pressed(static_cast<const QMouseEvent &>(event));
+        break;
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        m_drag.track(static_cast<const QMouseEvent &>(event));
+        break;
+    default:
+        break;
+    }
 }
 
 // Exposes and minimising take the window on and off the screen. Back on it, it paints what
@@ -180,7 +227,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 // timers can tick.
 void Window::onScreenChanged()
 {
-    const bool shown = x11::showsOnScreen(windowHandle());
+    const bool shown = isOnScreen();
     if (shown && std::exchange(m_stale, false))
         update();
     if (shown && !std::exchange(m_firstFrameShown, true)) {

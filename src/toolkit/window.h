@@ -46,14 +46,23 @@ public:
     // and comes to the front, not minimised; hidden, it keeps its state, and a modal showing
     // of it ends.
     void setVisible(bool visible) override;
-    // Returns once the window is hidden; the other windows are blocked meanwhile (modality.h).
+    // Shows the window and returns once it is hidden, the other windows blocked meanwhile
+    // (modality.h). Already showing modally, the window only comes to the front, and the call
+    // returns at once.
     void showModal();
     void minimize();
     // Minimised, as Qt knows it or as the window last asked to be: a Wayland compositor never
     // tells a client that it has minimised or restored a window. Active again, or shown
-    // afresh, the window is restored.
+    // afresh, the window is restored. This is what the user did: see isOnScreen() for what
+    // shows.
     bool isMinimised() const { return isMinimized() || m_minimiseAsked; }
+    // The window shows on the screen: shown, exposed, not minimised as Qt knows it. Off the
+    // screen it paints nothing and its timers batch their ticks (timer.h).
+    bool isOnScreen() const;
     void restore();
+    // In front, restored, with the keyboard. REMAP_IF_REFUSED: where the platform refuses to
+    // raise a shown window (some Wayland compositors), it is mapped afresh (wayland.h).
+    void comeForward(bool remapIfRefused);
     // From a press handler: the window follows the pointer until the pressed button is released.
     void beginDrag() { m_drag.begin(); }
     // A timer of the window's, enabled; it ticks from the window's first frame on, so that
@@ -96,6 +105,9 @@ private:
     void ensureLoaded();
     void endGestures();
     void createNativeWindow();
+    void prepareMapping();
+    void noteState(const QEvent &event);
+    void followGestures(const QEvent &event);
     void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);
     void runInputHandler(const std::function<void()> &handler);

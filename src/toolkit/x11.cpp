@@ -186,9 +186,4 @@ bool connectionLost(const QString &message)
     return c && xcb_connection_has_error(c);
 }
 
-bool showsOnScreen(const QWindow *w)
-{
-    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
-}
-
 } // namespace toolkit::x11

@@ -1,7 +1,8 @@
 #pragma once
-// What the toolkit asks of an X11 server and window manager that Qt has no word for, and what
-// X11 window managers do that it must allow for: every xcb call and X11 note of the program is
-// here. Every xcb function does nothing, or answers "no", on any other platform.
+// What the toolkit asks of an X11 server and window manager that Qt has no word for: every
+// xcb call of the program is here, with the X11 notes that explain them (the others stand with
+// the code they shape: toolkit.h lists where). Every function does nothing, or answers "no",
+// on any other platform.
 #include <QPoint>
 #include <Qt>
 
@@ -39,9 +40,5 @@ std::optional<QPoint> position(QWidget *window);
 // so, or the connection has failed. The xcb platform reports it with a warning and then exits
 // on its own (or Xlib prints its own lines and exits).
 bool connectionLost(const QString &message);
-
-// The window shows on the screen, on any platform. Minimised it does not, even where the
-// window manager keeps it mapped, and so exposed, for its overviews (mutter does).
-bool showsOnScreen(const QWindow *window);
 
 } // namespace toolkit::x11

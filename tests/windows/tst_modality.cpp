@@ -14,6 +14,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
     void blockedWindowHandsTheInputOn_data();
     void blockedWindowHandsTheInputOn();
     void showingTwiceOnlyBringsTheWindowForward();
+    void blocksFollowTheShowingsInAnyOrder();
     void pressBeforeTheBlockEndsWithIt();
     void destroyedWindowEndsItsShowing();
     void ctrlQOnTheBlockedWindowEndsTheProgram(); // last: the program ends
@@ -214,6 +216,33 @@ void TestModality::showingTwiceOnlyBringsTheWindowForward()
     QVERIFY(returnedAtOnce);
     QVERIFY(stillModal);
     QVERIFY(!toolkit::modality::front());
+}
+
+// What is blocked follows the showings, whatever order they end in: the greeting hidden while a
+// close-up shown over it is still up leaves the main window blocked, until the close-up goes too.
+void TestModality::blocksFollowTheShowingsInAnyOrder()
+{
+    QuietMainWindow main;
+    main.show();
+    bool mainBlocked = false;
+    bool greetingBlocked = false;
+    Steps steps;
+    steps.then(QStringLiteral("the greeting up"), [&] { return inCharge(topLevel<MessageWindow>()); },
+               [&] { QTimer::singleShot(0, &main, [&] { main.pl4i_DblClick(); }); })
+        .then(QStringLiteral("the close-up up over it"), [&] { return inCharge(topLevel<CloseUpWindow>()); },
+              [&] {
+                  greetingBlocked = !topLevel<MessageWindow>()->isEnabled();
+                  topLevel<MessageWindow>()->hide();
+                  mainBlocked = !main.isEnabled();
+                  topLevel<CloseUpWindow>()->hide();
+              });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY2(greetingBlocked, "the greeting takes input under the close-up");
+    QVERIFY2(mainBlocked, "the main window takes input while the close-up is still up");
+    QVERIFY(main.isEnabled());
+    QVERIFY(topLevel<MessageWindow>()->isEnabled() && topLevel<CloseUpWindow>()->isEnabled());
 }
 
 // A left press on a control, and the window blocked before its release, which a blocked window
