@@ -47,13 +47,13 @@ enum class Input {
 // press or a key maps it afresh; an activation alone does not, so that the pointer passing over
 // the main window on Sway does not make the modal one blink (keys that reach the main window
 // meanwhile act in the modal one).
-void bringForward(Window &window, Input input)
+void bringForward(Window &window, Input input, const QWidget *inputWindow = nullptr)
 {
     // Not before the key has acted: a window restored and at once hidden by the key (Escape)
     // could be mapped again by a window manager that restores it late (xfwm4).
-    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input] {
+    QMetaObject::invokeMethod(&window, [w = QPointer<Window>(&window), input, from = QPointer<const QWidget>(inputWindow)] {
         if (w && w == front() && w->isVisible())
-            w->comeForward(input != Input::Activation);
+            w->comeForward(from, input != Input::Activation);
     }, Qt::QueuedConnection);
 }
 
@@ -136,7 +136,7 @@ bool intercept(Window &window, QEvent &event)
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        bringForward(*modal, Input::Press);
+        bringForward(*modal, Input::Press, &window);
         return true;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseMove:
@@ -145,14 +145,14 @@ bool intercept(Window &window, QEvent &event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         if (event.type() == QEvent::KeyPress)
-            bringForward(*modal, Input::Key);
+            bringForward(*modal, Input::Key, &window);
         const std::unique_ptr<QEvent> key(event.clone());
         QCoreApplication::sendEvent(modal, key.get());
         return true;
     }
     case QEvent::FocusIn:
         if (!modal->isMinimised())
-            bringForward(*modal, Input::Activation);
+            bringForward(*modal, Input::Activation, &window);
         return false;
     default:
         return false;

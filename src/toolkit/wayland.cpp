@@ -7,6 +7,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimerEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <utility>
@@ -42,33 +43,44 @@ void remap(QWidget &window)
     window.QWidget::setVisible(true);
 }
 
-// One window to bring forward at a time: its request, made as soon as the program has the
-// keyboard (the token comes from the focused surface), and the wait for the compositor's answer.
+// One window to bring forward at a time: its request, made from the window that took the
+// input once Qt has that window's keyboard focus (the token comes from the focused surface,
+// and a compositor refuses one from a surface that has just lost the keyboard), and the wait
+// for the compositor's answer.
 class Handover : public QObject
 {
 public:
     using QObject::QObject;
 
-    void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted)
+    void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+                      std::function<bool()> stillWanted)
     {
+        // A window still being mapped comes up in front by itself; its first focus is no grant.
+        if (!window.windowHandle() || !window.windowHandle()->isExposed())
+            return;
         if (g_verdict == Verdict::Refuses) {
             if (remapIfRefused)
                 remap(window);
             return;
         }
+        const bool waiting = m_timer.isActive() && m_window == &window;
         m_window = &window;
-        m_remap = m_remap || remapIfRefused;
+        m_remap = (waiting && m_remap) || remapIfRefused;
         m_stillWanted = std::move(stillWanted);
-        m_askWhenFocused = true;
-        if (QGuiApplication::focusWindow())
+        if (waiting && m_asked.isValid())
+            return; // asked already: one answer serves both inputs
+        const QWindow *focus = QGuiApplication::focusWindow();
+        if (focus && (!inputWindow || focus == inputWindow->windowHandle()))
             ask();
+        else
+            m_askWhenFocused = true;
         m_timer.start(ActivationWaitMs, this);
     }
 
     void focused(QWidget &window)
     {
         if (&window != m_window) {
-            if (m_askWhenFocused)
+            if (std::exchange(m_askWhenFocused, false))
                 ask();
             return;
         }
@@ -89,9 +101,11 @@ protected:
         const bool remapIfRefused = std::exchange(m_remap, false);
         if (!m_window || !m_stillWanted() || m_window->isActiveWindow())
             return;
-        qCDebug(handoverLog, "refused");
-        if (m_asked.isValid() && g_verdict == Verdict::Unknown)
-            g_verdict = Verdict::Refuses;
+        if (m_asked.isValid()) {
+            qCDebug(handoverLog, "refused");
+            if (g_verdict == Verdict::Unknown)
+                g_verdict = Verdict::Refuses;
+        }
         if (remapIfRefused) {
             m_asked.invalidate();
             remap(*m_window);
@@ -109,7 +123,7 @@ private:
 
     QPointer<QWidget> m_window;
     bool m_remap = false;
-    bool m_askWhenFocused = false; // the program has not had the keyboard since the input
+    bool m_askWhenFocused = false; // the input's window has not had Qt's keyboard focus yet
     QElapsedTimer m_asked;        // since the request, while its grant counts as one
     std::function<bool()> m_stillWanted;
     QBasicTimer m_timer;
@@ -142,10 +156,11 @@ void configure()
 // Qt 6.4's request (QWindow::requestActivate) takes its token from the focused surface with
 // the serial of the last input: the compositor grants it only once Qt has taken the focus
 // change that the input brought.
-void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted)
+void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+                  std::function<bool()> stillWanted)
 {
-    if (running() && !window.isActiveWindow())
-        handover().bringForward(window, remapIfRefused, std::move(stillWanted));
+    if (running())
+        handover().bringForward(window, inputWindow, remapIfRefused, std::move(stillWanted));
 }
 
 void focused(QWidget &window)

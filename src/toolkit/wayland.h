@@ -15,10 +15,12 @@ bool running();
 // Before the application exists: sets what Qt's Wayland platform reads as it starts.
 void configure();
 
-// Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for as
-// soon as the program has the keyboard. REMAP_IF_REFUSED: where the compositor refuses, map
-// the window afresh. Nothing happens once STILL_WANTED says no.
-void bringForward(QWidget &window, bool remapIfRefused, std::function<bool()> stillWanted);
+// Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for from
+// INPUT_WINDOW, the window that took the input (null: any), once Qt has its keyboard focus.
+// REMAP_IF_REFUSED: where the compositor refuses, map the window afresh. Nothing happens once
+// STILL_WANTED says no.
+void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+                  std::function<bool()> stillWanted);
 // WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
 // a request waits for.
 void focused(QWidget &window);

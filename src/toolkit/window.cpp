@@ -159,11 +159,11 @@ bool Window::isOnScreen() const
 }
 
 // On Wayland only the compositor raises a window or gives it the keyboard: it is asked.
-void Window::comeForward(bool remapIfRefused)
+void Window::comeForward(const QWidget *inputWindow, bool remapIfRefused)
 {
     restore();
     if (wayland::running()) {
-        wayland::bringForward(*this, remapIfRefused,
+        wayland::bringForward(*this, inputWindow, remapIfRefused,
                               [w = QPointer<Window>(this)] { return w && w->isVisible() && !modality::isBlocked(w); });
         return;
     }

@@ -60,9 +60,10 @@ public:
     // screen it paints nothing and its timers batch their ticks (timer.h).
     bool isOnScreen() const;
     void restore();
-    // In front, restored, with the keyboard. REMAP_IF_REFUSED: where the platform refuses to
-    // raise a shown window (some Wayland compositors), it is mapped afresh (wayland.h).
-    void comeForward(bool remapIfRefused);
+    // In front, restored, with the keyboard, for input that INPUT_WINDOW took (null: none).
+    // REMAP_IF_REFUSED: where the platform refuses to raise a shown window (some Wayland
+    // compositors), it is mapped afresh (wayland.h).
+    void comeForward(const QWidget *inputWindow, bool remapIfRefused);
     // From a press handler: the window follows the pointer until the pressed button is released.
     void beginDrag() { m_drag.begin(); }
     // A timer of the window's, enabled; it ticks from the window's first frame on, so that
