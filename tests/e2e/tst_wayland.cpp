@@ -952,6 +952,9 @@ void WaylandE2E::greetingComesForwardAtEveryClickOnTheMainWindow()
                      said().constData());
         } else if (refusedBefore) {
             QVERIFY2(!lines.contains(QLatin1String("asked")) && !lines.contains(QLatin1String("refused")), said().constData());
+            // Sway puts the main window in front at a click on it: only a remap brings the greeting back.
+            if (WaylandDriver::compositor() == QLatin1String("sway"))
+                QVERIFY2(lines.contains(QLatin1String("remapped")), said().constData());
         }
     }
     const QStringList all = handoverLines();
