@@ -1,6 +1,6 @@
 // The message window of the real program in a real X server: it comes up at start-up
-// in front of the main window, moves where the pointer drags it from, and comes back
-// where it was left.
+// in front of the main window, moves where the pointer drags it from (and no further once
+// the drag is over, however it ended), and comes back where it was left.
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
@@ -54,9 +54,12 @@ private slots:
     void dragStartsWhereTheWindowReallyIs();
     void staysInFrontOfTheMainWindowWhenItIsClicked();
     void staysInViewWhileAnotherApplicationIsActive();
+    void dragCutShortByAKeyLeavesNothingGlued_data();
+    void dragCutShortByAKeyLeavesNothingGlued();
 
 private:
     bool launch();
+    bool launchAtGreeting();
     bool hidden() const;
     QPoint position() const { return m_program->clientRect(m_message).topLeft(); }
     bool dismissedWithOneClick(QPoint at);
@@ -91,6 +94,16 @@ bool MessageE2E::launch()
         ready = m_message.isValid() && m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9);
     }
     m_failure = m_message.isValid() ? m_program->error() : QStringLiteral("no message at start-up");
+    return ready;
+}
+
+// Starts the program and waits until the greeting is painted and has the keyboard.
+bool MessageE2E::launchAtGreeting()
+{
+    m_program = std::make_unique<ProgramDriver>(QStringLiteral(ORRERY_BINARY));
+    const bool ready = m_program->startAtGreeting();
+    m_message = m_program->greeting();
+    m_failure = m_program->error();
     return ready;
 }
 
@@ -418,6 +431,71 @@ void MessageE2E::staysInViewWhileAnotherApplicationIsActive()
     QVERIFY(!hidden());
     QVERIFY(m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9));
     QVERIFY2(dismissedWithOneClick(position()), "the click on ok was swallowed");
+}
+
+void MessageE2E::dragCutShortByAKeyLeavesNothingGlued_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("key"); // as xdotool names it
+    for (const int button : {1, 3}) {
+        for (const char *key : {"Escape", "Return"})
+            QTest::addRow("%s button, %s", button == 1 ? "left" : "right", key) << button << QString::fromLatin1(key);
+    }
+}
+
+// The greeting dragged by its title strip and dismissed by a key while the button is still
+// down, the button then released where the greeting no longer is: brought back by the tools
+// icon, it stands still while the pointer passes over it with no button held (its drag died
+// with the showing; the release never came), and a drag moves it again. The left button hands
+// the move to a window manager, which holds the keys while it lasts; without one, the program
+// follows the pointer itself with either button.
+void MessageE2E::dragCutShortByAKeyLeavesNothingGlued()
+{
+    QFETCH(int, button);
+    QFETCH(QString, key);
+    if (button == 1 && xdriver::hasWindowManager())
+        QSKIP("the window manager moves the window on the left button and takes the keys meanwhile");
+    QVERIFY2(launchAtGreeting(), qPrintable(m_failure));
+    const QPoint start = position();
+    const QPoint strip = start + MessageStrip;
+    const QPoint nudge(-24, 18);
+    QVERIFY(xdriver::xdotool(xdriver::moveTo(strip) + buttonAction("mousedown", button) + xdriver::moveTo(strip + nudge / 2)
+                             + xdriver::moveTo(strip + nudge)));
+    // The drag is under way: the greeting follows the held button.
+    QTRY_COMPARE_WITH_TIMEOUT(position(), start + nudge, ProgramDriver::WaitTimeoutMs);
+    QVERIFY(xdriver::keys(key));
+    QTRY_VERIFY_WITH_TIMEOUT(hidden(), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(xdriver::xdotool(buttonAction("mouseup", button)));
+
+    QVERIFY(m_program->click(m_program->mainWindow(), Image3));
+    QTRY_VERIFY_WITH_TIMEOUT(!hidden(), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(m_program->waitUntilShowing(m_message, m_background, MessageButtonRow, 0.9));
+    QVERIFY(m_program->waitUntilActive(m_message));
+    const QPoint left = position();
+    QCOMPARE(left, start + nudge);
+
+    QStringList wander;
+    for (const QPoint over : {MessageStrip, MessageBodyText, MessageGap, MessageRightMargin, MessageBareLeftOfOk})
+        wander << QStringLiteral("sleep") << QStringLiteral("0.02") << xdriver::moveTo(left + over);
+    QVERIFY(xdriver::xdotool(wander));
+    // The program takes its input in turn: once Tab has moved the mark, it has seen every motion.
+    QVERIFY(xdriver::keys(QStringLiteral("Tab")));
+    QString marked;
+    QVERIFY2(xdriver::waitFor(
+                 [&] {
+                     marked = screenimage::markedControl(m_program->grabClient(m_message), m_background,
+                                                         MessageControls);
+                     return marked == QLatin1String("cross");
+                 },
+                 ProgramDriver::WaitTimeoutMs),
+             qPrintable(QStringLiteral("Tab leaves the mark on \"%1\"").arg(marked)));
+    QVERIFY2(position() == left,
+             qPrintable(QStringLiteral("the greeting followed the pointer with no button held, from (%1, %2) to (%3, %4)")
+                            .arg(left.x()).arg(left.y()).arg(position().x()).arg(position().y())));
+
+    QVERIFY(m_program->drag(m_message, MessageStrip, MessageStrip + DragBy, button));
+    QTRY_COMPARE_WITH_TIMEOUT(position(), left + DragBy, ProgramDriver::WaitTimeoutMs);
+    QVERIFY2(dismissedWithOneClick(left + DragBy), "the click on ok was swallowed");
 }
 
 QTEST_MAIN(MessageE2E)

@@ -8,8 +8,11 @@
 // fresh runs, one or more a test, hold the modal windows to their rules: a key or a press on
 // the blocked main window brings a close-up that minimised itself back, a click on the main
 // window followed at once by Return dismisses the greeting, a greeting the user dragged comes
-// back in front (where the user put it, where the compositor lets the program keep it), and a
-// window opened from the keyboard shows its focus mark at once.
+// back in front (where the user put it, where the compositor lets the program keep it), a
+// window opened from the keyboard shows its focus mark at once, and, by the program's own account
+// of each hand-over (orrery.handover), the modal window comes forward at every click on the main
+// window without waiting again for a compositor that refused once, and by the compositor's grant
+// where it grants, a close-up back from minimised too.
 #include "layout.h"
 #include "pictures.h"
 #include "programdriver.h"
@@ -18,6 +21,7 @@
 #include "xdriver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QPainter>
@@ -129,6 +133,8 @@ private slots:
     void returnRightAfterAClickOnTheMainWindowDismissesTheGreeting();
     void draggedGreetingComesBackInFrontWhereItWas();
     void windowOpenedByKeyShowsItsMarkAtOnce();
+    void greetingComesForwardAtEveryClickOnTheMainWindow();
+    void minimisedCloseUpIsGrantedBackAtEveryClick();
 
 private:
     std::optional<QPoint> findMain(const QImage &shot) const;
@@ -139,7 +145,11 @@ private:
     QByteArray stderrSoFar();
     using Finder = std::optional<QPoint> (WaylandE2E::*)(const QImage &) const;
     std::optional<QPoint> settled(Finder find, const QRect &moving, const QRect &outer, bool withKeyboard) const;
-    std::optional<QPoint> startAtGreeting();
+    // With HANDOVER_LINES the run writes a line for each step of a hand-over.
+    std::optional<QPoint> startAtGreeting(bool handoverLines = false);
+    QStringList handoverLines();
+    bool handoverDecided(qsizetype from, QStringList &lines);
+    static bool grantsActivation();
     bool answerGreeting(QPoint message) const;
     bool goneForGood(const QRect &stood, Finder find) const;
     QString markedIn(QPoint client, const QImage &picture, std::span<const layout::Control> controls) const;
@@ -263,7 +273,7 @@ QByteArray WaylandE2E::stderrSoFar()
 // A fresh run of the program, as a user finds it just started: the main window settled (m_main)
 // and the greeting settled with the keyboard, where it stands; nothing, with m_failure, if not.
 // A run still going is ended first.
-std::optional<QPoint> WaylandE2E::startAtGreeting()
+std::optional<QPoint> WaylandE2E::startAtGreeting(bool handoverLines)
 {
     if (running()) {
         m_program.process().kill();
@@ -271,7 +281,10 @@ std::optional<QPoint> WaylandE2E::startAtGreeting()
     }
     m_stderr.clear();
     m_main.reset();
-    if (!m_program.start(QStringLiteral(ORRERY_BINARY))) {
+    QProcessEnvironment extra;
+    if (handoverLines)
+        extra.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("orrery.handover.debug=true"));
+    if (!m_program.start(QStringLiteral(ORRERY_BINARY), {}, extra)) {
         m_failure = m_program.process().errorString();
         return std::nullopt;
     }
@@ -291,6 +304,42 @@ std::optional<QPoint> WaylandE2E::startAtGreeting()
     if (!message)
         m_failure = QStringLiteral("the greeting does not settle with the keyboard");
     return message;
+}
+
+// The steps of the run's hand-overs so far, in turn ("asked", "granted after N ms", "refused",
+// "remapped"): the complete lines the program wrote under orrery.handover, without the category.
+QStringList WaylandE2E::handoverLines()
+{
+    static const QByteArray category = "orrery.handover: ";
+    QList<QByteArray> written = stderrSoFar().split('\n');
+    written.removeLast(); // a line still being written, or nothing
+    QStringList lines;
+    for (const QByteArray &line : written) {
+        if (line.startsWith(category))
+            lines << QString::fromUtf8(line.mid(category.size()));
+    }
+    return lines;
+}
+
+// Until no hand-over among the run's lines from FROM on, which LINES then holds, waits for the
+// compositor's verdict: none was asked for since the last grant or refusal.
+bool WaylandE2E::handoverDecided(qsizetype from, QStringList &lines)
+{
+    return waitFor([&] {
+        lines = handoverLines().mid(from);
+        const auto verdict = std::find_if(lines.rbegin(), lines.rend(), [](const QString &line) {
+            return line.startsWith(QLatin1String("granted")) || line == QLatin1String("refused");
+        });
+        return std::find(lines.rbegin(), verdict, QLatin1String("asked")) == verdict;
+    });
+}
+
+// Mutter and KWin grant a client's request for the activation of its window (xdg_activation_v1);
+// weston has no such request, and sway only marks the window urgent.
+bool WaylandE2E::grantsActivation()
+{
+    const QString compositor = WaylandDriver::compositor();
+    return compositor == QLatin1String("mutter") || compositor == QLatin1String("kwin");
 }
 
 // Return, with the pointer over the greeting that stands at MESSAGE: it leaves the screen.
@@ -843,6 +892,126 @@ void WaylandE2E::windowOpenedByKeyShowsItsMarkAtOnce()
     QVERIFY2(waitFor([&] { return (shown = markedIn(*closeUp, m_closeUp, layout::CloseUpControls)) == "planet 4"; }),
              qPrintable(QStringLiteral("the close-up opened by Return does not show its mark on Back at once: %1")
                             .arg(shown)));
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+// A click on bare skin of the main window, clear of the greeting wherever the compositor put it,
+// three times from the start: each leaves the greeting in front, with the keyboard. How it came
+// back, the program's hand-over lines tell: mutter and KWin grant each request; where the
+// compositor refuses (weston has no such request, sway only marks the window urgent), at most the
+// first hand-over waits for that verdict, and every later one maps the greeting afresh at once,
+// without asking, for the verdict holds for the run. (A remap's own activation taken for a grant
+// would have each click wait again, the greeting behind the main window meanwhile.) The times are
+// told, not held to.
+void WaylandE2E::greetingComesForwardAtEveryClickOnTheMainWindow()
+{
+    std::optional<QPoint> message;
+    QVERIFY2((message = startAtGreeting(true)), qPrintable(m_failure));
+    qsizetype from = handoverLines().size(); // the start-up's own, if any
+    for (int click = 1; click <= 3; ++click) {
+        const QRect stood(*message, MessageSize);
+        std::optional<QPoint> bare;
+        for (const QRect &place : SkinPlaces) {
+            if (!bare && !place.translated(*m_main).intersects(stood.adjusted(-10, -10, 10, 10)))
+                bare = place.center() + *m_main;
+        }
+        QVERIFY2(bare, "the greeting covers every bare place of the main window");
+        const bool refusedBefore = handoverLines().contains(QLatin1String("refused"));
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QVERIFY(WaylandDriver::clickAndRest(*bare));
+        const qsizetype clickFrom = from;
+        const auto said = [&] {
+            return QStringLiteral("click %1; the hand-over lines since: %2")
+                .arg(click)
+                .arg(handoverLines().mid(clickFrom).join(QLatin1String(", ")))
+                .toLocal8Bit();
+        };
+        // The compositor has made two frames since it took the click, with whatever stacking it brought.
+        QVERIFY2(twoFramesLater(*m_main, stood), "the porthole stands still");
+        double top = 0;
+        const auto inFront = [&] {
+            const QImage shot = WaylandDriver::screenshot();
+            message = findMessage(shot);
+            top = message ? WaylandDriver::showing(shot, *message, m_message, MessageTitleEnd) : 0;
+            return top >= 0.8; // covered, it shows next to nothing
+        };
+        QVERIFY2(waitFor(inFront), said().constData());
+        const qint64 inFrontMs = sinceClick.elapsed();
+        QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)), said().constData());
+        // No hand-over is left waiting for the compositor's verdict.
+        QStringList lines;
+        QVERIFY2(handoverDecided(from, lines), said().constData());
+        from += lines.size();
+        qInfo("%s, click %d: %s; the greeting seen in front %lld ms after the click",
+              qPrintable(WaylandDriver::compositor()), click, qPrintable(lines.join(QLatin1String(", "))), inFrontMs);
+        if (grantsActivation()) {
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [](const QString &line) { return line.startsWith(QLatin1String("granted")); })
+                         && !lines.contains(QLatin1String("refused")) && !lines.contains(QLatin1String("remapped")),
+                     said().constData());
+        } else if (refusedBefore) {
+            QVERIFY2(!lines.contains(QLatin1String("asked")) && !lines.contains(QLatin1String("refused")), said().constData());
+            // Sway puts the main window in front at a click on it: only a remap brings the greeting back.
+            if (WaylandDriver::compositor() == QLatin1String("sway"))
+                QVERIFY2(lines.contains(QLatin1String("remapped")), said().constData());
+        }
+    }
+    const QStringList all = handoverLines();
+    QVERIFY2(all.count(QLatin1String("refused")) <= 1, qPrintable(all.join(QLatin1String(", "))));
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+// Mutter and KWin: the close-up minimised by its own glyph, then a click on the main window,
+// three times over: each time the request for the click is granted, and the close-up comes back
+// where it stood, in front with the keyboard; nothing is mapped afresh. The program has no
+// keyboard while its modal window is minimised: it asks once the click has given it the keyboard.
+void WaylandE2E::minimisedCloseUpIsGrantedBackAtEveryClick()
+{
+    if (!grantsActivation())
+        QSKIP("weston and sway grant no request for activation (and sway minimises no window)");
+    std::optional<QPoint> message, closeUp;
+    QVERIFY2((message = startAtGreeting(true)), qPrintable(m_failure));
+    QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
+    QVERIFY(WaylandDriver::doubleClick(*m_main + Planet4Icon));
+    QVERIFY2((closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true)),
+             "no close-up with the keyboard after a double-click on the planet icon");
+    const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
+    qsizetype from = handoverLines().size();
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY(WaylandDriver::click(*closeUp + layout::MinimiseGlyph));
+        QVERIFY2(waitFor([&] { return !findCloseUp(WaylandDriver::screenshot()); })
+                     && leftTheScreen(QRect(*closeUp, MainClient.size())),
+                 qPrintable(QStringLiteral("round %1: the close-up minimised by its own glyph stays on the screen")
+                                .arg(round)));
+        QElapsedTimer sinceClick;
+        sinceClick.start();
+        QVERIFY(WaylandDriver::clickAndRest(overMain));
+        const qsizetype clickFrom = from;
+        const auto said = [&] {
+            return QStringLiteral("round %1; the hand-over lines since the click: %2")
+                .arg(round)
+                .arg(handoverLines().mid(clickFrom).join(QLatin1String(", ")))
+                .toLocal8Bit();
+        };
+        QVERIFY2(waitFor([&] { return findCloseUp(WaylandDriver::screenshot()).has_value(); }), said().constData());
+        const qint64 seenMs = sinceClick.elapsed();
+        const auto back = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true);
+        QVERIFY2(back, said().constData());
+        QStringList lines;
+        QVERIFY2(handoverDecided(from, lines), said().constData());
+        from += lines.size();
+        qInfo("%s, round %d: %s; the close-up seen again %lld ms after the click",
+              qPrintable(WaylandDriver::compositor()), round, qPrintable(lines.join(QLatin1String(", "))), seenMs);
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [](const QString &line) { return line.startsWith(QLatin1String("granted")); })
+                     && !lines.contains(QLatin1String("remapped")),
+                 said().constData());
+        QVERIFY2(back == closeUp, qPrintable(QStringLiteral("round %1: the close-up comes back at %2, not where it "
+                                                            "stood, %3")
+                                                 .arg(round)
+                                                 .arg(describe(back), describe(closeUp))));
+    }
     QVERIFY2(running(), stderrSoFar().constData());
 }
 

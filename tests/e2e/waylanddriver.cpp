@@ -65,9 +65,11 @@ QProcessEnvironment WaylandDriver::programEnvironment()
     return env;
 }
 
-bool WaylandDriver::start(const QString &binary, const QStringList &args)
+bool WaylandDriver::start(const QString &binary, const QStringList &args, const QProcessEnvironment &extra)
 {
-    m_process.setProcessEnvironment(programEnvironment());
+    QProcessEnvironment env = programEnvironment();
+    env.insert(extra);
+    m_process.setProcessEnvironment(env);
     m_process.start(binary, args);
     return m_process.waitForStarted(StartTimeoutMs);
 }

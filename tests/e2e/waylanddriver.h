@@ -31,7 +31,8 @@ public:
 
     // The program's environment: the compositor's socket and Qt's Wayland platform, no way back to X11.
     static QProcessEnvironment programEnvironment();
-    bool start(const QString &binary, const QStringList &args = {});
+    // With that environment, and the variables of EXTRA over it.
+    bool start(const QString &binary, const QStringList &args = {}, const QProcessEnvironment &extra = {});
     QProcess &process() { return m_process; }
     const QProcess &process() const { return m_process; }
     // The peak resident set (VmHWM) of the running program, in KiB; -1 if unknown.
