@@ -24,10 +24,12 @@ namespace {
 // keyboard, but in a place of its own choosing. Which kind the compositor is shows by the
 // outcome of the first request asked: one that leaves the window inactive a while later was
 // refused, and from then on a press or a key maps the window afresh at once, so that a user
-// waits once, and briefly. A remap's own activation is no grant; a grant that comes late
-// still tells that the compositor honours requests.
-constexpr int ActivationWaitMs = 400;
-constexpr int LateGrantMs = 1500; // since the request: a later activation is the user's own
+// waits once. A remap's own activation is no grant, nor is a new window's first focus; a grant
+// that comes late still tells that the compositor honours requests. (The wait is long: a busy
+// mutter grants after more than half a second, and a remap where the request would have been
+// granted costs the place the user gave the window.)
+constexpr int ActivationWaitMs = 1000;
+constexpr int LateGrantMs = 2000; // since the request: a later activation is the user's own
 
 enum class Verdict { Unknown, Grants, Refuses };
 Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's whole run
@@ -35,13 +37,6 @@ Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's who
 // With QT_LOGGING_RULES="orrery.handover.debug=true" each step of a hand-over writes a line
 // (asked, granted, refused, remapped), which the Wayland tests read.
 Q_LOGGING_CATEGORY(handoverLog, "orrery.handover", QtWarningMsg)
-
-void remap(QWidget &window)
-{
-    qCDebug(handoverLog, "remapped");
-    window.QWidget::setVisible(false); // the toolkit window's own hide would end its modal showing
-    window.QWidget::setVisible(true);
-}
 
 // One window to bring forward at a time: its request, made from the window that took the
 // input once Qt has that window's keyboard focus (the token comes from the focused surface,
@@ -55,8 +50,9 @@ public:
     void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
                       std::function<bool()> stillWanted)
     {
-        // A window still being mapped comes up in front by itself; its first focus is no grant.
-        if (!window.windowHandle() || !window.windowHandle()->isExposed())
+        // A window still coming up is put in front with the keyboard by its mapping: only the
+        // user's own input asks for it.
+        if (!remapIfRefused && m_mapping.contains(&window))
             return;
         if (g_verdict == Verdict::Refuses) {
             if (remapIfRefused)
@@ -80,17 +76,24 @@ public:
     void focused(QWidget &window)
     {
         if (&window != m_window) {
+            // Once Qt has taken the focus change whole: the request takes its serial then.
             if (std::exchange(m_askWhenFocused, false))
-                ask();
+                QMetaObject::invokeMethod(this, [this] { ask(); }, Qt::QueuedConnection);
             return;
         }
-        if (!m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
+        if (m_mapping.removeOne(&window) || !m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
             return;
         qCDebug(handoverLog, "granted after %lld ms", m_asked.elapsed());
         m_asked.invalidate();
         m_timer.stop();
         m_remap = false;
         g_verdict = Verdict::Grants;
+    }
+
+    void mapping(QWidget &window)
+    {
+        if (!m_mapping.contains(&window))
+            m_mapping.append(&window);
     }
 
 protected:
@@ -113,8 +116,18 @@ protected:
     }
 
 private:
+    void remap(QWidget &window)
+    {
+        qCDebug(handoverLog, "remapped");
+        mapping(window);
+        window.QWidget::setVisible(false); // the toolkit window's own hide would end its modal showing
+        window.QWidget::setVisible(true);
+    }
+
     void ask()
     {
+        if (!m_window)
+            return;
         qCDebug(handoverLog, "asked");
         m_askWhenFocused = false;
         m_window->activateWindow();
@@ -122,6 +135,7 @@ private:
     }
 
     QPointer<QWidget> m_window;
+    QList<QPointer<QWidget>> m_mapping; // mapped afresh, not yet focused: that focus is no grant
     bool m_remap = false;
     bool m_askWhenFocused = false; // the input's window has not had Qt's keyboard focus yet
     QElapsedTimer m_asked;        // since the request, while its grant counts as one
@@ -161,6 +175,12 @@ void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefus
 {
     if (running())
         handover().bringForward(window, inputWindow, remapIfRefused, std::move(stillWanted));
+}
+
+void mapping(QWidget &window)
+{
+    if (running())
+        handover().mapping(window);
 }
 
 void focused(QWidget &window)

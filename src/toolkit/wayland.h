@@ -21,6 +21,8 @@ void configure();
 // STILL_WANTED says no.
 void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
                   std::function<bool()> stillWanted);
+// WINDOW is about to be mapped afresh: the focus a compositor gives a new window is no grant.
+void mapping(QWidget &window);
 // WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
 // a request waits for.
 void focused(QWidget &window);

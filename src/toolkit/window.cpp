@@ -127,10 +127,11 @@ void Window::setVisible(bool visible)
     activateWindow();
 }
 
-// What a fresh mapping needs from the window manager, told before Qt maps the window: the
-// window manager reads it at the mapping.
+// What a fresh mapping needs from the window manager and the compositor, told before Qt maps
+// the window: they read it at the mapping.
 void Window::prepareMapping()
 {
+    wayland::mapping(*this);
     x11::mapNormally(this);
     if (m_taskBar == TaskBar::NoEntry)
         x11::skipTaskBar(this);
