@@ -123,7 +123,10 @@ class Speech:
         self.set_mark()
         for name in keys:
             key(name)
-        wait_for(lambda: any(until in line for line in self.since_mark()), what + f" (heard {self.since_mark()})")
+        try:
+            wait_for(lambda: any(until in line for line in self.since_mark()), what)
+        except Failure as failure:
+            raise Failure(f"{failure} (heard {self.since_mark()})")
         return self.settled()
 
 
