@@ -125,6 +125,7 @@ Viz orrery(1).
     </message>
     <message>
         <source>Time step</source>
+        <extracomment>The group of the three time-scale buttons.</extracomment>
         <translation>Krok času</translation>
     </message>
     <message>

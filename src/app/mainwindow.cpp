@@ -112,8 +112,9 @@ MainWindow::MainWindow()
     // scale buttons make one choice: one stop, whose arrow keys go round them as round radio
     // buttons.
     keyboard().setFocusOrder({Image2, Image1, clock, seca, mina, daya, Image3, pl4i}, clock);
-    //: The group of the three time-scale buttons.
-    keyboard().setChoiceGroup({seca, mina, daya}, tr("Time step"));
+    keyboard().setChoiceGroup({seca, mina, daya},
+                              //: The group of the three time-scale buttons.
+                              tr("Time step"));
     setReadingOrder({porthole});
 
     // What a screen reader says of the controls, the clock and the porthole; the skin's
