@@ -27,6 +27,15 @@ QFont clockFont()
     return font;
 }
 
+// A place on the skin that a screen reader reads as one thing: it draws nothing, and the mouse
+// passes through it to what lies under it.
+class ReadArea : public toolkit::Element
+{
+public:
+    using Element::Element;
+    Element *hitTest(QPoint) override { return nullptr; }
+};
+
 template <class T>
 T *named(T *element, const char *name)
 {
@@ -67,9 +76,9 @@ MainWindow::MainWindow()
     Image5 = picture({526, 62, 257, 84}, pictures::load(pictures::main::Image5), Picture::Fit::Natural, "Image5");
     Image4 = picture({11, 11, 96, 87}, pictures::load(pictures::main::Image4), Picture::Fit::Natural, "Image4");
     // What a screen reader meets instead of the moving bodies and the six fields: the porthole's
-    // opening as one picture, and the clock's boxes as one readout. Both lie under the rest.
-    porthole = hotspot({72, 77, 452, 452}, "porthole");
-    clock = hotspot({593, 275, 137, 56}, "clock");
+    // opening as one picture, and the clock's boxes as one readout.
+    porthole = named(new ReadArea(c, {72, 77, 452, 452}), "porthole");
+    clock = named(new ReadArea(c, {593, 275, 137, 56}), "clock");
     daya = hotspot({733, 315, 55, 16}, "daya");
     mina = hotspot({733, 296, 55, 16}, "mina");
     seca = hotspot({733, 277, 55, 16}, "seca");

@@ -48,7 +48,7 @@ private:
 
     // Elements, named as the window declares them (also their object names).
     toolkit::Picture *Image5, *Image4, *daya, *mina, *seca;
-    toolkit::Picture *porthole, *clock; // what a screen reader reads of the bodies and the fields
+    toolkit::Element *porthole, *clock; // what a screen reader reads of the bodies and the fields
     toolkit::Shape *dayb, *minb, *secb;
     toolkit::Label *year, *month, *day, *sec, *min, *hrs;
     toolkit::Element *pl4i;
