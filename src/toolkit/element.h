@@ -117,9 +117,9 @@ private:
     std::function<void()> m_click;
     std::function<void()> m_doubleClick;
     std::function<void()> m_mouseDown;
+    std::function<QString()> m_accessibleText; // read on demand
     QAccessible::Role m_role = QAccessible::NoRole;
     QString m_name;
-    std::function<QString()> m_accessibleText;
     const Element *m_checkMark = nullptr;
 };
 
