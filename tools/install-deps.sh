@@ -24,6 +24,7 @@ case $set_name in
             weston sway mutter kwin-wayland dbus-daemon # the Wayland tests' compositors (tools/with-wayland.sh)
             lintian                                    # the package tests: Debian's package checker, man-db with it
             at-spi2-core python3-pyatspi               # the screen reader's view: accessibility bus, pyatspi
+            orca speech-dispatcher python3-speechd     # the screen reader itself, its speech server (tests/screenreader)
         ) ;;
     *) echo "install-deps: unknown set '$set_name' (run or test)" >&2; exit 2 ;;
 esac

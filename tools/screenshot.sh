@@ -119,14 +119,15 @@ closeup=$(wait_window 800x600 "$main")
 wait_painted "$closeup"
 sleep 1 # a few turns of the planet
 shoot "$closeup" closeup
-# The main window from the keyboard alone: Escape leaves the close-up, four Tabs come to
-# "10min" and Space chooses it; the focus mark shows where the keyboard is.
+# The main window from the keyboard alone: Escape leaves the close-up, Tab comes from the clock
+# to the time scale's checked "1den" and Up chooses "10min"; the focus mark shows where the
+# keyboard is.
 xdotool key Escape
 for _ in $(seq "$limit"); do
     [[ -z $(geometry "$closeup") ]] && break
     sleep 0.1
 done
-xdotool key Tab Tab Tab Tab space
+xdotool key Tab Up
 sleep 1 # the clock steps by ten minutes
 shoot "$main" keyboard
 stop_program

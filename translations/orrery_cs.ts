@@ -31,10 +31,6 @@
         <translation>Detail čtvrté planety</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Zavřít</translation>
-    </message>
-    <message>
         <source>Minimise</source>
         <translation>Minimalizovat</translation>
     </message>
@@ -49,6 +45,11 @@
     <message>
         <source>Surface of the fourth planet</source>
         <translation>Povrch čtvrté planety</translation>
+    </message>
+    <message>
+        <source>Quit Orrery</source>
+        <extracomment>The close box, which ends the program.</extracomment>
+        <translation>Ukončit Orrery</translation>
     </message>
 </context>
 <context>
@@ -111,10 +112,6 @@ Viz orrery(1).
         <translation>1 den na krok</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Zavřít</translation>
-    </message>
-    <message>
         <source>Minimise</source>
         <translation>Minimalizovat</translation>
     </message>
@@ -127,63 +124,38 @@ Viz orrery(1).
         <translation>Detail čtvrté planety</translation>
     </message>
     <message>
-        <source>Hours</source>
-        <translation>Hodiny</translation>
+        <source>Time step</source>
+        <extracomment>The group of the three time-scale buttons.</extracomment>
+        <translation>Krok času</translation>
     </message>
     <message>
-        <source>Minutes</source>
-        <translation>Minuty</translation>
+        <source>Quit Orrery</source>
+        <extracomment>The close box, which ends the program.</extracomment>
+        <translation>Ukončit Orrery</translation>
     </message>
     <message>
-        <source>Seconds</source>
-        <translation>Sekundy</translation>
+        <source>Date and time</source>
+        <translation>Datum a čas</translation>
     </message>
     <message>
-        <source>Day</source>
-        <translation>Den</translation>
+        <source>Porthole: the sun and five planets on their orbits</source>
+        <translation>Průzor: slunce a pět planet na svých drahách</translation>
     </message>
     <message>
-        <source>Month</source>
-        <translation>Měsíc</translation>
-    </message>
-    <message>
-        <source>Year</source>
-        <translation>Rok</translation>
-    </message>
-    <message>
-        <source>Sun</source>
-        <translation>Slunce</translation>
-    </message>
-    <message>
-        <source>First planet</source>
-        <translation>První planeta</translation>
-    </message>
-    <message>
-        <source>Second planet</source>
-        <translation>Druhá planeta</translation>
-    </message>
-    <message>
-        <source>Third planet</source>
-        <translation>Třetí planeta</translation>
-    </message>
-    <message>
-        <source>Fourth planet</source>
-        <translation>Čtvrtá planeta</translation>
-    </message>
-    <message>
-        <source>Fifth planet</source>
-        <translation>Pátá planeta</translation>
+        <source>hour %1, minute %2, second %3, day %4, month %5, year %6</source>
+        <extracomment>The clock read aloud, each number after what it is.</extracomment>
+        <translation>hodina %1, minuta %2, sekunda %3, den %4, měsíc %5, rok %6</translation>
     </message>
 </context>
 <context>
     <name>MessageWindow</name>
     <message>
-        <source>Close</source>
-        <translation>Zavřít</translation>
-    </message>
-    <message>
         <source>Warning sign</source>
         <translation>Výstražná značka</translation>
+    </message>
+    <message>
+        <source>Close the message</source>
+        <translation>Zavřít zprávu</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,15 @@ QFont clockFont()
     return font;
 }
 
+// A place on the skin that a screen reader reads as one thing: it draws nothing, and the mouse
+// passes through it to what lies under it.
+class ReadArea : public toolkit::Element
+{
+public:
+    using Element::Element;
+    Element *hitTest(QPoint) override { return nullptr; }
+};
+
 template <class T>
 T *named(T *element, const char *name)
 {
@@ -66,6 +75,10 @@ MainWindow::MainWindow()
     // In declaration order. Nothing visible overlaps, so the stacking shows nowhere.
     Image5 = picture({526, 62, 257, 84}, pictures::load(pictures::main::Image5), Picture::Fit::Natural, "Image5");
     Image4 = picture({11, 11, 96, 87}, pictures::load(pictures::main::Image4), Picture::Fit::Natural, "Image4");
+    // What a screen reader meets instead of the moving bodies and the six fields: the porthole's
+    // opening as one picture, and the clock's boxes as one readout.
+    porthole = named(new ReadArea(c, {72, 77, 452, 452}), "porthole");
+    clock = named(new ReadArea(c, {593, 275, 137, 56}), "clock");
     daya = hotspot({733, 315, 55, 16}, "daya");
     mina = hotspot({733, 296, 55, 16}, "mina");
     seca = hotspot({733, 277, 55, 16}, "seca");
@@ -103,16 +116,18 @@ MainWindow::MainWindow()
     Image3->setClickHandler([this] { Image3_Click(); });
     Image2->setClickHandler([this] { Image2_Click(); });
     Image1->setClickHandler([this] { Image1_Click(); });
-    // The controls in reading order; the keyboard acts on them as the mouse does. The scale
-    // buttons make one choice: the arrow keys go round them as round radio buttons.
-    keyboard().setFocusOrder({Image2, Image1, seca, mina, daya, Image3, pl4i}, nullptr);
-    keyboard().setChoiceGroup({seca, mina, daya});
-    // After the controls, a screen reader reads the clock from the hours to the year, then
-    // the sun and the bodies from the inside out.
-    setReadingOrder({hrs, min, sec, day, month, year, sun, pl1, pl2, pl3, pl4, pl5});
+    // The controls in reading order; the keyboard acts on them as the mouse does. The clock is
+    // a stop too, where the keyboard starts, so that a screen reader can read it on demand. The
+    // scale buttons make one choice: one stop, whose arrow keys go round them as round radio
+    // buttons.
+    keyboard().setFocusOrder({Image2, Image1, clock, seca, mina, daya, Image3, pl4i}, clock);
+    keyboard().setChoiceGroup({seca, mina, daya},
+                              //: The group of the three time-scale buttons.
+                              tr("Time step"));
+    setReadingOrder({porthole});
 
-    // What a screen reader says of the controls, the readouts and the bodies; the skin's
-    // pictures and the legend's icons are decoration.
+    // What a screen reader says of the controls, the clock and the porthole; the skin's
+    // pictures, the bodies, the clock's fields and the legend's icons are decoration.
     using R = QAccessible::Role;
     //: A time-scale button: how much simulated time one step of the clock covers.
     seca->setAccessible(R::RadioButton, tr("10 seconds per tick"));
@@ -121,21 +136,14 @@ MainWindow::MainWindow()
     seca->setCheckMark(secb);
     mina->setCheckMark(minb);
     daya->setCheckMark(dayb);
-    Image1->setAccessible(R::Button, tr("Close"));
+    //: The close box, which ends the program.
+    Image1->setAccessible(R::Button, tr("Quit Orrery"));
     Image2->setAccessible(R::Button, tr("Minimise"));
     Image3->setAccessible(R::Button, tr("Show the welcome message"));
     pl4i->setAccessible(R::Button, tr("Close-up of the fourth planet"));
-    hrs->setAccessible(R::StaticText, tr("Hours"));
-    min->setAccessible(R::StaticText, tr("Minutes"));
-    sec->setAccessible(R::StaticText, tr("Seconds"));
-    day->setAccessible(R::StaticText, tr("Day"));
-    month->setAccessible(R::StaticText, tr("Month"));
-    year->setAccessible(R::StaticText, tr("Year"));
-    sun->setAccessible(R::Graphic, tr("Sun"));
-    const char *bodyNames[] = {QT_TR_NOOP("First planet"), QT_TR_NOOP("Second planet"), QT_TR_NOOP("Third planet"),
-                               QT_TR_NOOP("Fourth planet"), QT_TR_NOOP("Fifth planet")};
-    for (size_t i = 0; i < m_bodies.size(); ++i)
-        m_bodies[i]->setAccessible(R::Graphic, tr(bodyNames[i]));
+    clock->setAccessible(R::EditableText, tr("Date and time")); // read-only, as a clock's field
+    clock->setAccessibleText([this] { return clockReading(); });
+    porthole->setAccessible(R::Graphic, tr("Porthole: the sun and five planets on their orbits"));
 
     time = addTimer(ClockTickMs, [this] { time_Timer(); });
     welcome = addTimer(WelcomeTickMs, [this] { welcome_Timer(); });
@@ -247,8 +255,18 @@ void MainWindow::mymsg(const QString &caption, const QString &text)
     m_msg->txt()->setText(text);
     m_msg->cpt()->setText(caption);
     m_msg->setWindowTitle(caption.isEmpty() ? QStringLiteral("Orrery") : caption); // what task switchers show
-    m_msg->setAccessibleDescription(text);
     m_msg->showModal();
+}
+
+// The clock as a screen reader says it: each number after what it is, the time first.
+QString MainWindow::clockReading() const
+{
+    QStringList numbers; // without the fields' leading zeros, which a reader would say
+    for (const Label *field : m_fields)
+        numbers.append(field == year ? field->text() : QString::number(field->text().toInt()));
+    //: The clock read aloud, each number after what it is.
+    return tr("hour %1, minute %2, second %3, day %4, month %5, year %6")
+        .arg(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]);
 }
 
 std::string MainWindow::text(calendar::Field field) const

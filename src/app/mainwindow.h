@@ -44,9 +44,11 @@ private:
     std::string text(calendar::Field field) const override;
     void setText(calendar::Field field, const std::string &text) override;
     void switchTo(TimeScale scale);
+    QString clockReading() const;
 
     // Elements, named as the window declares them (also their object names).
     toolkit::Picture *Image5, *Image4, *daya, *mina, *seca;
+    toolkit::Element *porthole, *clock; // what a screen reader reads of the bodies and the fields
     toolkit::Shape *dayb, *minb, *secb;
     toolkit::Label *year, *month, *day, *sec, *min, *hrs;
     toolkit::Element *pl4i;

@@ -8,11 +8,7 @@
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
-#include <QBasicTimer>
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QPointer>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <utility>
@@ -35,61 +31,93 @@ void collect(const Container &container, std::vector<Element *> &out)
 }
 
 // A window's in reading order: its controls in their focus order, then the elements it
-// names, then the others as declared.
-std::vector<Element *> accessibleElements(const Container &container)
+// names, then the others as declared; a group of choices stands where its first choice would.
+std::vector<QObject *> accessibleChildren(const Container &container)
 {
     std::vector<Element *> declared;
     collect(container, declared);
     const auto *window = dynamic_cast<const Window *>(&container);
     if (!window)
-        return declared;
-    std::vector<Element *> out;
+        return {declared.begin(), declared.end()};
+    std::vector<Element *> ordered;
     const auto take = [&](const std::vector<Element *> &order) {
         for (Element *e : order) {
             const auto at = std::find(declared.begin(), declared.end(), e);
             if (at != declared.end()) {
-                out.push_back(e);
+                ordered.push_back(e);
                 declared.erase(at);
             }
         }
     };
     take(window->keyboard().focusOrder());
     take(window->readingOrder());
-    out.insert(out.end(), declared.begin(), declared.end());
+    ordered.insert(ordered.end(), declared.begin(), declared.end());
+    const ChoiceGroup *group = window->keyboard().choiceGroup();
+    std::vector<QObject *> out;
+    bool groupPlaced = false;
+    for (Element *e : ordered) {
+        if (group && std::find(group->choices().begin(), group->choices().end(), e) != group->choices().end()) {
+            if (!std::exchange(groupPlaced, true))
+                out.push_back(const_cast<ChoiceGroup *>(group));
+        } else {
+            out.push_back(e);
+        }
+    }
     return out;
 }
 
-// The children part of an interface, over a container's accessible elements.
+// A group's choices that assistive tools see.
+std::vector<QObject *> accessibleChildren(const ChoiceGroup &group)
+{
+    std::vector<QObject *> out;
+    for (Element *e : group.choices()) {
+        if (e->accessibleRole() != QAccessible::NoRole)
+            out.push_back(e);
+    }
+    return out;
+}
+
+// The children part of an interface, over a list of objects made afresh for each question.
+template <class Source>
 struct Children
 {
-    static int count(const Container &c) { return int(accessibleElements(c).size()); }
-    static QAccessibleInterface *at(const Container &c, int index)
+    static int count(const Source &s) { return int(accessibleChildren(s).size()); }
+    static QAccessibleInterface *at(const Source &s, int index)
     {
-        const std::vector<Element *> all = accessibleElements(c);
+        const std::vector<QObject *> all = accessibleChildren(s);
         return index >= 0 && index < int(all.size()) ? QAccessible::queryAccessibleInterface(all[size_t(index)])
                                                      : nullptr;
     }
-    static int indexOf(const Container &c, const QAccessibleInterface *child)
+    static int indexOf(const Source &s, const QAccessibleInterface *child)
     {
-        const std::vector<Element *> all = accessibleElements(c);
+        const std::vector<QObject *> all = accessibleChildren(s);
         for (size_t i = 0; i < all.size(); ++i) {
             if (child && child->object() == all[i])
                 return int(i);
         }
         return -1;
     }
-    // The topmost visible one whose bounds hold the screen point.
-    static QAccessibleInterface *at(const Container &c, int x, int y)
+    // The topmost shown one whose bounds hold the screen point.
+    static QAccessibleInterface *at(const Source &s, int x, int y)
     {
-        const std::vector<Element *> all = accessibleElements(c);
+        const std::vector<QObject *> all = accessibleChildren(s);
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             QAccessibleInterface *child = QAccessible::queryAccessibleInterface(*it);
-            if ((*it)->isVisible() && child && child->rect().contains(x, y))
+            if (child && !child->state().invisible && child->rect().contains(x, y))
                 return child;
         }
         return nullptr;
     }
 };
+
+// The group of choices that ELEMENT belongs to in its window, if any.
+const ChoiceGroup *groupOf(Element *element)
+{
+    const ChoiceGroup *group = element->hostWindow()->keyboard().choiceGroup();
+    if (!group || std::find(group->choices().begin(), group->choices().end(), element) == group->choices().end())
+        return nullptr;
+    return group;
+}
 
 // A modal window takes the input of every other window; it takes their actions too.
 bool blocked(const Element *e)
@@ -116,6 +144,8 @@ public:
     QWindow *window() const override { return element()->hostWindow()->windowHandle(); }
     QAccessibleInterface *parent() const override
     {
+        if (const ChoiceGroup *group = groupOf(element()))
+            return QAccessible::queryAccessibleInterface(const_cast<ChoiceGroup *>(group));
         for (Container *c = element()->container();;) {
             auto *panel = dynamic_cast<Panel *>(c);
             if (!panel)
@@ -125,20 +155,20 @@ public:
             c = panel->Element::container();
         }
     }
-    int childCount() const override { return panel() ? Children::count(*panel()) : 0; }
-    QAccessibleInterface *child(int index) const override { return panel() ? Children::at(*panel(), index) : nullptr; }
+    int childCount() const override { return panel() ? Children<Container>::count(*panel()) : 0; }
+    QAccessibleInterface *child(int index) const override { return panel() ? Children<Container>::at(*panel(), index) : nullptr; }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return panel() ? Children::indexOf(*panel(), child) : -1;
+        return panel() ? Children<Container>::indexOf(*panel(), child) : -1;
     }
-    QAccessibleInterface *childAt(int x, int y) const override { return panel() ? Children::at(*panel(), x, y) : nullptr; }
+    QAccessibleInterface *childAt(int x, int y) const override { return panel() ? Children<Container>::at(*panel(), x, y) : nullptr; }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return element()->accessibleName();
-        if (t == QAccessible::Value && label())
-            return label()->text();
+        if (t == QAccessible::Value && element()->hasAccessibleText())
+            return element()->accessibleText();
         return {};
     }
     QAccessible::Role role() const override { return element()->accessibleRole(); }
@@ -155,6 +185,7 @@ public:
         }
         if (hasAction(e) && blocked(e))
             s.disabled = true;
+        s.readOnly = e->hasAccessibleText();
         const std::vector<Element *> &order = w->keyboard().focusOrder();
         if (std::find(order.begin(), order.end(), e) != order.end()) {
             s.focusable = true;
@@ -174,7 +205,7 @@ public:
     {
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface *>(this);
-        if (type == QAccessible::TextInterface && label())
+        if (type == QAccessible::TextInterface && element()->hasAccessibleText())
             return static_cast<QAccessibleTextInterface *>(this);
         return nullptr;
     }
@@ -201,7 +232,8 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-    // A label's text, read-only: no selection, the caret at its start.
+    // Its text, read-only: no selection, the caret at its start. A label's characters stand
+    // where it paints them; a text that is only read stands over the whole element.
     void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
@@ -211,20 +243,24 @@ public:
     void setCursorPosition(int) override {}
     QString text(int startOffset, int endOffset) const override
     {
-        const QString all = label()->text();
+        const QString all = element()->accessibleText();
         if (endOffset < 0 || endOffset > all.size())
             endOffset = int(all.size());
         startOffset = qBound(0, startOffset, endOffset);
         return all.mid(startOffset, endOffset - startOffset);
     }
-    int characterCount() const override { return int(label()->text().size()); }
+    int characterCount() const override { return int(element()->accessibleText().size()); }
     QRect characterRect(int offset) const override
     {
+        if (!label())
+            return offset >= 0 && offset < characterCount() ? rect() : QRect();
         const QRect local = label()->characterRect(offset);
         return local.isNull() ? QRect() : local.translated(rect().topLeft());
     }
     int offsetAtPoint(const QPoint &point) const override
     {
+        if (!label())
+            return rect().contains(point) && characterCount() > 0 ? 0 : -1;
         return label()->characterAt(point - rect().topLeft());
     }
     void scrollToSubstring(int, int) override {}
@@ -236,6 +272,43 @@ public:
     }
 };
 
+// A group of choices: a named group box round its choices, as Qt's own group boxes hold radio
+// buttons; readers say its name when the focus comes into it.
+class GroupAccessible : public QAccessibleObject
+{
+public:
+    explicit GroupAccessible(ChoiceGroup *group) : QAccessibleObject(group) {}
+
+    const ChoiceGroup &group() const { return *static_cast<const ChoiceGroup *>(object()); }
+    Window *hostWindow() const { return group().choices().front()->hostWindow(); }
+
+    QWindow *window() const override { return hostWindow()->windowHandle(); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(hostWindow()); }
+    int childCount() const override { return Children<ChoiceGroup>::count(group()); }
+    QAccessibleInterface *child(int index) const override { return Children<ChoiceGroup>::at(group(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return Children<ChoiceGroup>::indexOf(group(), child);
+    }
+    QAccessibleInterface *childAt(int x, int y) const override { return Children<ChoiceGroup>::at(group(), x, y); }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? group().name() : QString(); }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !hostWindow()->isVisible();
+        s.offscreen = s.invisible;
+        return s;
+    }
+    QRect rect() const override
+    {
+        QRect bounds;
+        for (int i = 0; i < childCount(); ++i)
+            bounds |= child(i)->rect();
+        return bounds;
+    }
+};
+
 class WindowAccessible : public QAccessibleWidget
 {
 public:
@@ -244,86 +317,26 @@ public:
     const Window &toolkitWindow() const { return *static_cast<const Window *>(widget()); }
 
     QAccessible::Role role() const override { return toolkitWindow().accessibleRole(); }
-    int childCount() const override { return Children::count(toolkitWindow()); }
-    QAccessibleInterface *child(int index) const override { return Children::at(toolkitWindow(), index); }
+    int childCount() const override { return Children<Container>::count(toolkitWindow()); }
+    QAccessibleInterface *child(int index) const override { return Children<Container>::at(toolkitWindow(), index); }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
-        return Children::indexOf(toolkitWindow(), child);
+        return Children<Container>::indexOf(toolkitWindow(), child);
     }
-    QAccessibleInterface *childAt(int x, int y) const override { return Children::at(toolkitWindow(), x, y); }
+    QAccessibleInterface *childAt(int x, int y) const override { return Children<Container>::at(toolkitWindow(), x, y); }
 };
 
 QAccessibleInterface *createInterface(const QString &, QObject *object)
 {
     if (auto *window = qobject_cast<Window *>(object))
         return new WindowAccessible(window);
+    if (auto *group = qobject_cast<ChoiceGroup *>(object); group && !group->choices().empty())
+        return new GroupAccessible(group);
     auto *element = qobject_cast<Element *>(object);
     if (element && element->accessibleRole() != QAccessible::NoRole)
         return new ElementAccessible(element);
     return nullptr;
 }
-
-constexpr int AnnouncementGapMs = 1000; // the least time between two announcements
-
-// Collects label changes and announces them together, each label's as one change from the
-// text last announced to its text now. Its timer runs only while a change waits.
-class Announcer : public QObject
-{
-public:
-    using QObject::QObject;
-
-    void changed(Label *label, const QString &old)
-    {
-        const bool known = std::any_of(m_pending.begin(), m_pending.end(),
-                                       [label](const Pending &p) { return p.label == label; });
-        if (!known)
-            m_pending.push_back({label, old});
-        if (m_timer.isActive())
-            return;
-        const qint64 since = m_last.isValid() ? m_last.elapsed() : AnnouncementGapMs;
-        if (since >= AnnouncementGapMs)
-            announce();
-        else
-            m_timer.start(int(AnnouncementGapMs - since), this);
-    }
-
-    void announce()
-    {
-        m_timer.stop();
-        bool said = false;
-        for (const Pending &p : std::exchange(m_pending, {})) {
-            Label *label = p.label;
-            // A hidden window's labels are read when it shows; a change back is no change.
-            if (!label || p.announced == label->text() || !label->isVisible() || !label->hostWindow()->isVisible())
-                continue;
-            QAccessibleTextUpdateEvent event(label, 0, p.announced, label->text());
-            QAccessible::updateAccessibility(&event);
-            said = true;
-        }
-        if (said)
-            m_last.start();
-    }
-
-    int pending() const { return int(m_pending.size()); }
-
-protected:
-    void timerEvent(QTimerEvent *event) override
-    {
-        if (event->timerId() == m_timer.timerId())
-            announce();
-    }
-
-private:
-    struct Pending {
-        QPointer<Label> label;
-        QString announced; // the text assistive tools last heard of
-    };
-    std::vector<Pending> m_pending;
-    QBasicTimer m_timer;
-    QElapsedTimer m_last; // since the last announcement
-};
-
-QPointer<Announcer> g_announcer; // made at the first change that assistive tools hear of
 
 bool g_listening = false;
 
@@ -336,7 +349,7 @@ public:
 };
 
 // What assistive tools hear of the elements' changes, while they listen.
-void changed(Element *element, Change change, const QString &old)
+void changed(Element *element, Change change, const QString &)
 {
     if (!g_listening)
         return;
@@ -359,11 +372,8 @@ void changed(Element *element, Change change, const QString &old)
         break;
     }
     case Change::Text:
-        if (element->accessibleRole() != QAccessible::NoRole) {
-            if (!g_announcer)
-                g_announcer = new Announcer(QCoreApplication::instance());
-            g_announcer->changed(qobject_cast<Label *>(element), old);
-        }
+        // A text that changes is read on demand: Orca presents a change only of the focused
+        // object or of a live region, and a running clock must not talk unasked.
         break;
     case Change::Focus: {
         QAccessibleEvent focus(element, QAccessible::Focus);
@@ -371,8 +381,6 @@ void changed(Element *element, Change change, const QString &old)
         break;
     }
     case Change::InputHandled:
-        if (g_announcer)
-            g_announcer->announce();
         break;
     }
 }
@@ -382,12 +390,6 @@ void changed(Element *element, Change change, const QString &old)
 bool assistiveToolsListen()
 {
     return g_listening;
-}
-
-// For the tests (tests/support/announcementprobe.h): label changes that wait for their announcement.
-int pendingAnnouncements()
-{
-    return g_announcer ? g_announcer->pending() : 0;
 }
 
 void installAccessibility()

@@ -65,6 +65,11 @@ public:
     void setAccessible(QAccessible::Role role, const QString &name = {});
     QAccessible::Role accessibleRole() const { return m_role; }
     virtual QString accessibleName() const { return m_name; }
+    // The text a reader reads, asked afresh each time it reads it: one that changes as the
+    // program runs is read on demand and never announced. Labels have their own.
+    void setAccessibleText(std::function<QString()> text) { m_accessibleText = std::move(text); }
+    virtual QString accessibleText() const { return m_accessibleText ? m_accessibleText() : QString(); }
+    virtual bool hasAccessibleText() const { return bool(m_accessibleText); }
     // A choice that is current exactly while MARK, an element of the same container, is visible
     // (a radio button's dot); assistive tools hear of it when the mark shows or hides.
     void setCheckMark(Element *mark);
@@ -88,6 +93,7 @@ private:
     std::function<void()> m_click;
     std::function<void()> m_doubleClick;
     std::function<void()> m_mouseDown;
+    std::function<QString()> m_accessibleText; // read on demand
     QAccessible::Role m_role = QAccessible::NoRole;
     QString m_name;
     QPointer<const Element> m_checkMark; // may die first: a container deletes its last elements first

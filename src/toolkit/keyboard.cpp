@@ -80,6 +80,13 @@ void Keyboard::setFocusOrder(std::vector<Element *> order, Element *start)
     m_focus = start;
 }
 
+void Keyboard::setChoiceGroup(std::vector<Element *> group, const QString &name)
+{
+    m_group = group;
+    delete m_choiceGroup;
+    m_choiceGroup = new ChoiceGroup(m_window, std::move(group), name);
+}
+
 // Ctrl+Q ends the program, as the close glyphs do. Other keys act without modifiers (but the
 // keypad's) and once however long they are held: the window's own keys, then Space and Enter
 // on the focused control, then the arrows in a group of choices.
@@ -123,6 +130,20 @@ void Keyboard::keyReleased(const QKeyEvent &event)
     g_lastRelease = {event.key(), event.timestamp(), m_window};
 }
 
+// A group of choices is one stop, as radio buttons are in Qt and GTK: its checked choice (its
+// first, if none is); Tab from inside the group leaves it.
+bool Keyboard::isTabStop(const Element *element, bool fromGroup) const
+{
+    if (indexOf(m_group, element) == std::ptrdiff_t(m_group.size()))
+        return true;
+    if (fromGroup)
+        return false;
+    const auto checked = std::find_if(m_group.begin(), m_group.end(), [](const Element *choice) {
+        return choice->checkMark() && choice->checkMark()->isVisible();
+    });
+    return element == (checked != m_group.end() ? *checked : m_group.front());
+}
+
 // Without a focus yet, Tab comes to the first control and Shift+Tab to the last.
 bool Keyboard::moveFocus(bool next)
 {
@@ -130,7 +151,13 @@ bool Keyboard::moveFocus(bool next)
     if (count == 0)
         return false;
     const std::ptrdiff_t at = indexOf(m_order, m_focus);
-    const std::ptrdiff_t to = at == count ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    const bool fromGroup = indexOf(m_group, m_focus) < std::ptrdiff_t(m_group.size());
+    std::ptrdiff_t to = at;
+    for (std::ptrdiff_t tries = 0; tries < count; ++tries) {
+        to = to == count ? (next ? 0 : count - 1) : (to + (next ? 1 : count - 1)) % count;
+        if (isTabStop(m_order[size_t(to)], fromGroup))
+            break;
+    }
     focusOn(m_order[size_t(to)]);
     g_keysInUse = true;
     showMark();

@@ -4,6 +4,7 @@
 // own keys, and the focus mark, shown while the keyboard is what the user drives the window
 // with. Ctrl+Q ends the program from any window.
 #include <QAccessible>
+#include <QObject>
 #include <Qt>
 
 #include <functional>
@@ -19,6 +20,22 @@ class Element;
 class FocusMark;
 class Window;
 
+// A group of choices as assistive tools meet it: one object, named by its window, that holds
+// the choices (as a group box holds its radio buttons).
+class ChoiceGroup : public QObject
+{
+    Q_OBJECT
+public:
+    ChoiceGroup(QObject *parent, std::vector<Element *> choices, const QString &name)
+        : QObject(parent), m_choices(std::move(choices)), m_name(name) {}
+    const std::vector<Element *> &choices() const { return m_choices; }
+    QString name() const { return m_name; }
+
+private:
+    std::vector<Element *> m_choices;
+    QString m_name;
+};
+
 class Keyboard
 {
 public:
@@ -28,9 +45,11 @@ public:
     void setFocusOrder(std::vector<Element *> order, Element *start);
     const std::vector<Element *> &focusOrder() const { return m_order; }
     Element *focus() const { return m_focus; }
-    // Controls of the focus order that make one choice (radio buttons): with the focus on one
-    // of them, the arrow keys move it to the previous or next, round again, and choose it.
-    void setChoiceGroup(std::vector<Element *> group) { m_group = std::move(group); }
+    // Controls of the focus order that make one choice (radio buttons), named NAME: one stop
+    // for Tab, the checked one; with the focus on it, the arrow keys move the focus to the
+    // previous or next, round again, and choose it.
+    void setChoiceGroup(std::vector<Element *> group, const QString &name);
+    const ChoiceGroup *choiceGroup() const { return m_choiceGroup; }
     // A press of KEY without any modifier but the keypad's.
     void setKeyHandler(Qt::Key key, std::function<void()> handler) { m_keys[key] = std::move(handler); }
 
@@ -49,10 +68,12 @@ public:
 private:
     void focusOn(Element *element);
     void showMark();
+    bool isTabStop(const Element *element, bool fromGroup) const;
 
     Window *m_window;
     std::vector<Element *> m_order;
     std::vector<Element *> m_group;
+    ChoiceGroup *m_choiceGroup = nullptr; // the window's child
     Element *m_start = nullptr;
     Element *m_focus = nullptr;
     std::map<Qt::Key, std::function<void()>> m_keys;

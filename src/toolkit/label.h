@@ -25,6 +25,8 @@ public:
 
     void paint(QPainter &painter) const override;
     QString accessibleName() const override;
+    QString accessibleText() const override { return m_text; }
+    bool hasAccessibleText() const override { return true; }
     // The text as it is painted, in the label's coordinates: where the character at OFFSET
     // stands (nothing outside the text), and which character stands at POINT (-1: none).
     QRect characterRect(int offset) const;

@@ -73,7 +73,8 @@ CloseUpWindow::CloseUpWindow(Window *owner)
     Image1->setClickHandler([this] { Image1_Click(); });
 
     setAccessibleName(tr("Close-up of the fourth planet"));
-    Image1->setAccessible(QAccessible::Button, tr("Close"));
+    //: The close box, which ends the program.
+    Image1->setAccessible(QAccessible::Button, tr("Quit Orrery"));
     Image2->setAccessible(QAccessible::Button, tr("Minimise"));
     pl4i->setAccessible(QAccessible::Button, tr("Back"));
     anim->setAccessible(QAccessible::Animation, tr("Turning fourth planet"));

@@ -61,7 +61,7 @@ MessageWindow::MessageWindow(Window *owner)
     // The button is named by its caption in the skin, the same in every language.
     setAccessibleRole(QAccessible::AlertMessage);
     Image2->setAccessible(QAccessible::Button, QStringLiteral("OK"));
-    Image1->setAccessible(QAccessible::Button, tr("Close"));
+    Image1->setAccessible(QAccessible::Button, tr("Close the message"));
     m_txt->setAccessible(QAccessible::StaticText);
     i->setAccessible(QAccessible::Animation, tr("Warning sign"));
 

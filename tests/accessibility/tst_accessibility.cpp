@@ -1,7 +1,9 @@
 // What assistive tools see of the skinned windows through Qt's accessibility interfaces:
-// a tree of English names and roles of every control, readout and body, without decoration,
-// the clock fields with their values, the current time scale as the checked choice, and
-// actions that work the controls as a click would, except while another window is modal.
+// a tree of English names and roles of every control, the clock, the time scale's group and
+// the porthole as one picture, without decoration; the clock read as a sentence, each number
+// after what it is; the current time scale as the checked choice; the message's text given
+// once; and actions that work the controls as a click would, except while another window is
+// modal.
 #include "accessibility.h"
 #include "closeupwindow.h"
 #include "mainwindow.h"
@@ -13,6 +15,7 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(QAccessible::Role)
@@ -64,6 +67,21 @@ std::unique_ptr<MainWindow> loadedMainWindow()
 
 const QString MessageText = QStringLiteral("Two lines\nof text");
 
+// How many of IFACE and the objects below it give TEXT, as their name, description or value.
+int timesGiven(QAccessibleInterface *iface, const QString &text)
+{
+    int times = 0;
+    for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+        if (iface->text(t) == text) {
+            ++times;
+            break;
+        }
+    }
+    for (int i = 0; i < iface->childCount(); ++i)
+        times += timesGiven(iface->child(i), text);
+    return times;
+}
+
 // The tree below IFACE as "Role: name" lines, depth first, children indented.
 void describe(QAccessibleInterface *iface, const QString &indent, QStringList &out)
 {
@@ -92,8 +110,8 @@ private slots:
     void treeHoldsControlsReadoutsAndBodies_data();
     void treeHoldsControlsReadoutsAndBodies();
     void controlsHaveAnActionAndTheirBounds();
-    void clockFieldsReadTheirValues_data();
-    void clockFieldsReadTheirValues();
+    void clockReadsEachNumberAfterWhatItIs_data();
+    void clockReadsEachNumberAfterWhatItIs();
     void currentTimeScaleIsTheCheckedChoice_data();
     void currentTimeScaleIsTheCheckedChoice();
     void messageButtonsDismissAndBlockTheMainWindow_data();
@@ -142,35 +160,27 @@ void TestAccessibility::treeHoldsControlsReadoutsAndBodies_data()
     QTest::addColumn<QString>("name"); // of the window
     QTest::addColumn<QAccessible::Role>("role");
     QTest::addColumn<QStringList>("tree");
-    // In reading order: the controls as Tab goes round them, then the readouts as a person
-    // reads them, the clock from the hours to the year; the skin's pictures, the legend's
-    // icons, the outlines, the frame holders and the message's caption strip are decoration
-    // and not there.
+    // In reading order: the controls as Tab goes round them, the clock among them and the
+    // time scale's choices in their named group, then the porthole, one picture for the sun
+    // and the bodies that move in it. The clock's six fields, the skin's pictures, the
+    // legend's icons, the outlines, the frame holders and the message's caption strip are
+    // decoration and not there. A close box is named for what it does.
     QTest::newRow("main") << "main" << "Orrery" << QAccessible::Window
                           << QStringList{"Button: Minimise",
-                                         "Button: Close",
-                                         "RadioButton: 10 seconds per tick",
-                                         "RadioButton: 10 minutes per tick",
-                                         "RadioButton: 1 day per tick",
+                                         "Button: Quit Orrery",
+                                         "EditableText: Date and time",
+                                         "Grouping: Time step",
+                                         "  RadioButton: 10 seconds per tick",
+                                         "  RadioButton: 10 minutes per tick",
+                                         "  RadioButton: 1 day per tick",
                                          "Button: Show the welcome message",
                                          "Button: Close-up of the fourth planet",
-                                         "StaticText: Hours",
-                                         "StaticText: Minutes",
-                                         "StaticText: Seconds",
-                                         "StaticText: Day",
-                                         "StaticText: Month",
-                                         "StaticText: Year",
-                                         "Graphic: Sun",
-                                         "Graphic: First planet",
-                                         "Graphic: Second planet",
-                                         "Graphic: Third planet",
-                                         "Graphic: Fourth planet",
-                                         "Graphic: Fifth planet"};
+                                         "Graphic: Porthole: the sun and five planets on their orbits"};
     QTest::newRow("message") << "msg" << "TELVARO" << QAccessible::AlertMessage
-                             << QStringList{"Button: Close", "Button: OK", "Animation: Warning sign",
+                             << QStringList{"Button: Close the message", "Button: OK", "Animation: Warning sign",
                                             "StaticText: Two lines\nof text"};
     QTest::newRow("close-up") << "zoom" << "Close-up of the fourth planet" << QAccessible::Window
-                              << QStringList{"Button: Minimise", "Button: Close", "Button: Back",
+                              << QStringList{"Button: Minimise", "Button: Quit Orrery", "Button: Back",
                                              "Animation: Turning fourth planet",
                                              "Graphic: Surface of the fourth planet"};
 }
@@ -196,46 +206,58 @@ void TestAccessibility::controlsHaveAnActionAndTheirBounds()
 {
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
-    QAccessibleInterface *iface = accessible(m_main.get(), QString());
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface *child = iface->child(i);
-        const bool control = child->role() == QAccessible::Button || child->role() == QAccessible::RadioButton;
-        QCOMPARE(child->actionInterface() && !child->actionInterface()->actionNames().isEmpty(), control);
-        const auto *element = qobject_cast<const toolkit::Element *>(child->object());
-        const QPoint inWindow = m_main->clientRect().topLeft() + element->pos();
-        QCOMPARE(child->rect(), QRect(m_main->mapToGlobal(inWindow), element->size()));
-        QCOMPARE(iface->childAt(child->rect().center().x(), child->rect().center().y())->object(),
-                 child->object()); // nothing overlaps in the main window
-    }
+    QAccessibleInterface *window = accessible(m_main.get(), QString());
+    // The elements below IFACE; the point a reader asks about finds each through its parents.
+    const std::function<void(QAccessibleInterface *)> check = [&](QAccessibleInterface *iface) {
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            QCOMPARE(iface->childAt(child->rect().center().x(), child->rect().center().y())->object(),
+                     child->object()); // nothing overlaps in the main window
+            const auto *element = qobject_cast<const toolkit::Element *>(child->object());
+            if (!element) { // the time scale's group, round its choices
+                check(child);
+                continue;
+            }
+            const bool control = child->role() == QAccessible::Button || child->role() == QAccessible::RadioButton;
+            QCOMPARE(child->actionInterface() && !child->actionInterface()->actionNames().isEmpty(), control);
+            const QPoint inWindow = m_main->clientRect().topLeft() + element->pos();
+            QCOMPARE(child->rect(), QRect(m_main->mapToGlobal(inWindow), element->size()));
+        }
+    };
+    check(window);
     m_main->hide();
 }
 
-void TestAccessibility::clockFieldsReadTheirValues_data()
+void TestAccessibility::clockReadsEachNumberAfterWhatItIs_data()
 {
     QTest::addColumn<QString>("scale"); // the choice pressed first, or none
     QTest::addColumn<int>("ticks");
-    QTest::addColumn<QStringList>("values"); // hours, minutes, seconds, day, month, year
-    QTest::newRow("at start") << QString() << 0 << QStringList{"0", "00", "00", "1", "1", "4000"};
-    QTest::newRow("a day") << QString() << 1 << QStringList{"0", "00", "00", "2", "1", "4000"};
-    QTest::newRow("30 days") << QString() << 30 << QStringList{"0", "00", "00", "1", "2", "4000"};
-    QTest::newRow("10 seconds") << "seca" << 1 << QStringList{"0", "00", "10", "1", "1", "4000"};
-    QTest::newRow("70 minutes") << "mina" << 7 << QStringList{"01", "10", "00", "1", "1", "4000"};
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("at start") << QString() << 0 << "hour 0, minute 0, second 0, day 1, month 1, year 4000";
+    QTest::newRow("a day") << QString() << 1 << "hour 0, minute 0, second 0, day 2, month 1, year 4000";
+    QTest::newRow("30 days") << QString() << 30 << "hour 0, minute 0, second 0, day 1, month 2, year 4000";
+    QTest::newRow("10 seconds") << "seca" << 1 << "hour 0, minute 0, second 10, day 1, month 1, year 4000";
+    QTest::newRow("70 minutes") << "mina" << 7 << "hour 1, minute 10, second 0, day 1, month 1, year 4000";
+    QTest::newRow("a year") << QString() << 360 << "hour 0, minute 0, second 0, day 1, month 1, year 4001";
 }
 
-void TestAccessibility::clockFieldsReadTheirValues()
+// The clock is read when asked, afresh: its value and its text are what the fields show now.
+void TestAccessibility::clockReadsEachNumberAfterWhatItIs()
 {
     QFETCH(QString, scale);
     QFETCH(int, ticks);
-    QFETCH(QStringList, values);
+    QFETCH(QString, reading);
     const auto main = loadedMainWindow();
+    QAccessibleInterface *clock = accessible(main.get(), QStringLiteral("clock"));
+    QVERIFY(clock->textInterface());
+    QVERIFY(clock->state().readOnly && clock->state().focusable);
     if (!scale.isEmpty())
         press(main.get(), scale);
     for (int n = 0; n < ticks; ++n)
         main->time_Timer();
-    QStringList read;
-    for (const char *field : {"hrs", "min", "sec", "day", "month", "year"})
-        read << accessible(main.get(), QLatin1String(field))->text(QAccessible::Value);
-    QCOMPARE(read, values);
+    QCOMPARE(clock->text(QAccessible::Value), reading);
+    QCOMPARE(clock->textInterface()->text(0, -1), reading);
+    QCOMPARE(clock->textInterface()->characterCount(), reading.size());
 }
 
 void TestAccessibility::currentTimeScaleIsTheCheckedChoice_data()
@@ -276,13 +298,15 @@ void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow_data()
 }
 
 // While the message is up, the main window's controls are disabled and their actions
-// do nothing, as the mouse can do nothing there; the message's buttons dismiss it.
+// do nothing, as the mouse can do nothing there; the message's buttons dismiss it. Its text is
+// in its tree once, as its label's: a reader says whatever it finds there.
 void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow()
 {
     QFETCH(QString, button);
     const auto main = loadedMainWindow();
     main->seca_Click();
     bool blocked = false;
+    bool givenOnce = false;
     Steps steps;
     steps.then(QStringLiteral("message up"),
                [] { return shown<MessageWindow>() != nullptr; },
@@ -291,14 +315,15 @@ void TestAccessibility::messageButtonsDismissAndBlockTheMainWindow()
                    blocked = day->state().disabled && day->actionInterface()->actionNames().isEmpty();
                    day->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
                    QAccessibleInterface *msgWindow = accessible(shown<MessageWindow>(), QString());
-                   blocked = blocked && !msgWindow->state().disabled
-                             && msgWindow->text(QAccessible::Description) == MessageText;
+                   blocked = blocked && !msgWindow->state().disabled;
+                   givenOnce = timesGiven(msgWindow, MessageText) == 1;
                    press(shown<MessageWindow>(), button);
                });
     steps.start();
     main->mymsg(QStringLiteral("TELVARO"), MessageText);
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY(blocked);
+    QVERIFY2(givenOnce, "the message's text is not given exactly once: a reader would say it as often");
     QCOMPARE(main->timeScale(), TimeScale::Seconds);
     QVERIFY(!shown<MessageWindow>());
     QVERIFY(!accessible(main.get(), QStringLiteral("daya"))->state().disabled);

@@ -1,6 +1,7 @@
 // Every control from the keyboard: Tab and Shift+Tab go round each window's controls in
-// reading order, Space, Return and Enter act on the focused one as the mouse would, Escape
-// answers the message and leaves the close-up, the arrows go round the time scale's choices,
+// reading order, the time scale's choices one stop (the checked one), Space, Return and Enter
+// act on the focused one as the mouse would, Escape answers the message and leaves the
+// close-up, the arrows go round the time scale's choices,
 // and nothing else does anything, modified or held keys included. The focus mark shows only
 // once keys are in use, at once in a window they open, and a mouse press takes it away. Keys go through the platform's routing to the
 // window with the focus.
@@ -214,9 +215,10 @@ void TestKeyboard::tabGoesRoundTheControls_data()
     QTest::addColumn<QString>("start"); // the focus as the window shows
     QTest::addColumn<QStringList>("forward"); // after each Tab
     QTest::addColumn<QStringList>("backward"); // after each Shift+Tab, from the start again
-    QTest::newRow("main") << Which::Main << QString()
-                          << QStringList{"Image2", "Image1", "seca", "mina", "daya", "Image3", "pl4i", "Image2"}
-                          << QStringList{"pl4i", "Image3", "daya", "mina", "seca", "Image1", "Image2", "pl4i"};
+    // The scale's three choices are one stop, the checked one: 1den at the start.
+    QTest::newRow("main") << Which::Main << QStringLiteral("clock")
+                          << QStringList{"daya", "Image3", "pl4i", "Image2", "Image1", "clock", "daya"}
+                          << QStringList{"Image1", "Image2", "pl4i", "Image3", "daya", "clock", "Image1"};
     QTest::newRow("message") << Which::Message << QStringLiteral("Image2") << QStringList{"Image1", "Image2", "Image1"}
                              << QStringList{"Image1", "Image2", "Image1"};
     QTest::newRow("close-up") << Which::CloseUp << QStringLiteral("pl4i")
@@ -224,8 +226,8 @@ void TestKeyboard::tabGoesRoundTheControls_data()
                               << QStringList{"Image1", "Image2", "pl4i", "Image1"};
 }
 
-// Each showing starts at the window's default control, or at none: the first Tab then comes to
-// the first control, the first Shift+Tab to the last.
+// Each showing starts at the window's default control, as native windows do: the main window's
+// clock, the message's "ok", the close-up's planet.
 void TestKeyboard::tabGoesRoundTheControls()
 {
     QFETCH(Which, which);
@@ -259,21 +261,22 @@ void TestKeyboard::keysActOnTheFocusedControl_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<TimeScale>("scale");
     QTest::addColumn<bool>("minimised");
-    QTest::newRow("10sec, Space") << "Tab Tab Tab Space" << TimeScale::Seconds << false;
-    QTest::newRow("10min, Return") << "Tab Tab Tab Tab Return" << TimeScale::Minutes << false;
-    QTest::newRow("10sec, then 1den with keypad Enter")
-        << "Tab Tab Tab Space Tab Tab Enter" << TimeScale::Days << false;
-    QTest::newRow("10min from the end, Space") << "Shift+Tab Shift+Tab Shift+Tab Shift+Tab Space"
-                                               << TimeScale::Minutes << false;
-    QTest::newRow("minimise glyph, Space") << "Tab Space" << TimeScale::Days << true;
-    QTest::newRow("10sec, Ctrl+Space") << "Tab Tab Tab Ctrl+Space" << TimeScale::Days << false;
-    QTest::newRow("no focus yet: Return, Space, Escape") << "Return Space Escape" << TimeScale::Days << false;
-    // The scale buttons are one group of radio buttons: an arrow moves the choice and makes it.
-    QTest::newRow("10sec, Down: 10min") << "Tab Tab Tab Down" << TimeScale::Minutes << false;
-    QTest::newRow("1den, Right: round to 10sec") << "Tab Tab Tab Tab Tab Right" << TimeScale::Seconds << false;
-    QTest::newRow("10sec, Up: round to 1den, Left: 10min") << "Tab Tab Tab Up Left" << TimeScale::Minutes << false;
-    QTest::newRow("minimise glyph, Down: not a choice") << "Tab Down" << TimeScale::Days << false;
-    QTest::newRow("10sec, Ctrl+Down") << "Tab Tab Tab Ctrl+Down" << TimeScale::Days << false;
+    QTest::newRow("1den, Space") << "Tab Space" << TimeScale::Days << false;
+    QTest::newRow("minimise glyph, Space") << "Shift+Tab Shift+Tab Space" << TimeScale::Days << true;
+    QTest::newRow("the clock: Return, Space, Escape") << "Return Space Escape" << TimeScale::Days << false;
+    // The scale buttons are one group of radio buttons: an arrow moves the choice and makes it;
+    // the group's stop is then the new choice, from either side.
+    QTest::newRow("1den, Down: round to 10sec") << "Tab Down" << TimeScale::Seconds << false;
+    QTest::newRow("1den, Up: 10min, Left: 10sec") << "Tab Up Left" << TimeScale::Seconds << false;
+    QTest::newRow("10min, out and back by Shift+Tab, Return")
+        << "Tab Up Down Up Tab Shift+Tab Return" << TimeScale::Minutes << false;
+    QTest::newRow("10sec, round the window to it, Space")
+        << "Tab Right Tab Tab Tab Tab Tab Tab Space" << TimeScale::Seconds << false;
+    QTest::newRow("10sec, away and back, Left twice: 10min, keypad Enter")
+        << "Tab Right Shift+Tab Shift+Tab Tab Tab Left Left Enter" << TimeScale::Minutes << false;
+    QTest::newRow("minimise glyph, Down: not a choice") << "Shift+Tab Shift+Tab Down" << TimeScale::Days << false;
+    QTest::newRow("1den, Ctrl+Down") << "Tab Ctrl+Down" << TimeScale::Days << false;
+    QTest::newRow("1den, Ctrl+Space") << "Tab Up Ctrl+Space" << TimeScale::Minutes << false;
 }
 
 void TestKeyboard::keysActOnTheFocusedControl()
@@ -300,9 +303,12 @@ void TestKeyboard::markShowsForKeysAlone()
     main->show();
     QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
     QTRY_VERIFY_WITH_TIMEOUT(main->windowHandle()->isExposed(), StepLimitMs);
+    // A mouse user's press first: an earlier test's keys leave the clock marked at the show.
+    QTest::mouseClick(main->windowHandle(), Qt::RightButton, {}, inWindow(main.get(), layout::BareSkin[1].at));
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(*main), repaintedInFull(*main), StepLimitMs);
     const QImage mouseUsers = onScreen(*main);
 
-    typeKeys(QStringLiteral("Tab Tab Tab Tab Tab"));
+    typeKeys(QStringLiteral("Tab"));
     const QRect atDays = markAround(layout::ScaleButtons[layout::Days].rect);
     QTRY_VERIFY_WITH_TIMEOUT(isDottedRing(changed(mouseUsers, onScreen(*main)), atDays), StepLimitMs);
 
@@ -364,11 +370,11 @@ void TestKeyboard::windowOpenedByKeysShowsItsMarkAtOnce()
                });
     steps.start();
     if (which == Which::Message && byKeys)
-        typeKeys(QStringLiteral("Shift+Tab Shift+Tab Return"));
+        typeKeys(QStringLiteral("Tab Tab Return"));
     else if (which == Which::Message)
         click(main.get(), layout::Image3);
     else if (byKeys)
-        typeKeys(QStringLiteral("Shift+Tab Return"));
+        typeKeys(QStringLiteral("Tab Tab Tab Return"));
     else
         doubleClick(main.get(), layout::Planet4Icon);
     QTRY_VERIFY_WITH_TIMEOUT(done, 2 * StepLimitMs);
@@ -394,7 +400,7 @@ void TestKeyboard::keyThatOpenedAWindowDoesNotActInIt()
     const auto main = std::make_unique<QuietMainWindow>(QuietMainWindow::Ticks::ByHand);
     main->show();
     QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(main.get()), StepLimitMs);
-    typeKeys(QStringLiteral("Shift+Tab Shift+Tab"));
+    typeKeys(QStringLiteral("Tab Tab"));
     QCOMPARE(focusName(*main), QStringLiteral("Image3"));
     const auto send = [](QWidget *to, QEvent::Type type, quint64 time, bool repeat = false) {
         QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), repeat);

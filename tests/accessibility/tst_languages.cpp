@@ -24,15 +24,27 @@ using Names = QMap<QString, QString>; // what is said of a window or element, by
 
 namespace {
 
+// What assistive tools hear of the objects below IFACE: their names, and the text of one that
+// is read for its text (the clock). A group of choices has no object name of its own.
+void spokenBelow(const QString &which, QAccessibleInterface *iface, Names &names)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        const QString name = child->object()->objectName();
+        const QString key = which + u'/' + (name.isEmpty() ? QStringLiteral("group") : name);
+        names.insert(key, child->text(QAccessible::Name));
+        if (child->role() == QAccessible::EditableText)
+            names.insert(key + QStringLiteral(" text"), child->textInterface()->text(0, -1));
+        spokenBelow(which, child, names);
+    }
+}
+
 // What assistive tools hear of a window: its name and every element's.
 Names spoken(const QString &which, QWidget *window)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(window);
     Names names{{which, iface->text(QAccessible::Name)}};
-    for (int i = 0; i < iface->childCount(); ++i) {
-        QAccessibleInterface *child = iface->child(i);
-        names.insert(which + u'/' + child->object()->objectName(), child->text(QAccessible::Name));
-    }
+    spokenBelow(which, iface, names);
     return names;
 }
 
@@ -51,60 +63,44 @@ const Names English = {
     {"main/daya", "1 day per tick"},
     {"main/mina", "10 minutes per tick"},
     {"main/seca", "10 seconds per tick"},
-    {"main/year", "Year"},
-    {"main/month", "Month"},
-    {"main/day", "Day"},
-    {"main/sec", "Seconds"},
-    {"main/min", "Minutes"},
-    {"main/hrs", "Hours"},
+    {"main/group", "Time step"},
+    {"main/clock", "Date and time"},
+    {"main/clock text", "hour 0, minute 0, second 0, day 1, month 1, year 4000"},
     {"main/pl4i", "Close-up of the fourth planet"},
-    {"main/pl4", "Fourth planet"},
-    {"main/pl1", "First planet"},
+    {"main/porthole", "Porthole: the sun and five planets on their orbits"},
     {"main/Image3", "Show the welcome message"},
     {"main/Image2", "Minimise"},
-    {"main/pl5", "Fifth planet"},
-    {"main/pl3", "Third planet"},
-    {"main/pl2", "Second planet"},
-    {"main/Image1", "Close"},
-    {"main/sun", "Sun"},
+    {"main/Image1", "Quit Orrery"},
     {"zoom", "Close-up of the fourth planet"},
-    {"zoom/Image1", "Close"},
+    {"zoom/Image1", "Quit Orrery"},
     {"zoom/Image2", "Minimise"},
     {"zoom/pl4i", "Back"},
     {"zoom/anim", "Turning fourth planet"},
     {"zoom/Picture1", "Surface of the fourth planet"},
     {"msg/i", "Warning sign"},
-    {"msg/Image1", "Close"},
+    {"msg/Image1", "Close the message"},
 };
 
 const Names Czech = {
     {"main/daya", "1 den na krok"},
     {"main/mina", "10 minut na krok"},
     {"main/seca", "10 sekund na krok"},
-    {"main/year", "Rok"},
-    {"main/month", "Měsíc"},
-    {"main/day", "Den"},
-    {"main/sec", "Sekundy"},
-    {"main/min", "Minuty"},
-    {"main/hrs", "Hodiny"},
+    {"main/group", "Krok času"},
+    {"main/clock", "Datum a čas"},
+    {"main/clock text", "hodina 0, minuta 0, sekunda 0, den 1, měsíc 1, rok 4000"},
     {"main/pl4i", "Detail čtvrté planety"},
-    {"main/pl4", "Čtvrtá planeta"},
-    {"main/pl1", "První planeta"},
+    {"main/porthole", "Průzor: slunce a pět planet na svých drahách"},
     {"main/Image3", "Zobrazit uvítací zprávu"},
     {"main/Image2", "Minimalizovat"},
-    {"main/pl5", "Pátá planeta"},
-    {"main/pl3", "Třetí planeta"},
-    {"main/pl2", "Druhá planeta"},
-    {"main/Image1", "Zavřít"},
-    {"main/sun", "Slunce"},
+    {"main/Image1", "Ukončit Orrery"},
     {"zoom", "Detail čtvrté planety"},
-    {"zoom/Image1", "Zavřít"},
+    {"zoom/Image1", "Ukončit Orrery"},
     {"zoom/Image2", "Minimalizovat"},
     {"zoom/pl4i", "Zpět"},
     {"zoom/anim", "Otáčející se čtvrtá planeta"},
     {"zoom/Picture1", "Povrch čtvrté planety"},
     {"msg/i", "Výstražná značka"},
-    {"msg/Image1", "Zavřít"},
+    {"msg/Image1", "Zavřít zprávu"},
 };
 
 // The same in every language.
@@ -119,7 +115,6 @@ Names skin()
         {"msg caption", "TELVARO"},
         {"msg/Image2", "OK"},
         {"msg/txt", Greeting},
-        {"msg description", Greeting},
         {"picture main", digest(pictures::main::Skin)},      // 10sec, 10min, 1den
         {"picture msg", digest(pictures::msg::Background)}, // ok
     };
@@ -146,8 +141,6 @@ int speak(int argc, char **argv)
             names.insert(spoken(QStringLiteral("msg"), msg));
             names.insert(QStringLiteral("msg title"), msg->windowTitle());
             names.insert(QStringLiteral("msg caption"), msg->cpt()->text());
-            names.insert(QStringLiteral("msg description"),
-                         QAccessible::queryAccessibleInterface(msg)->text(QAccessible::Description));
             msg->hide();
         });
     main.welcome_Timer(); // the greeting as it comes at start; returns once it is hidden

@@ -1,14 +1,17 @@
 #!/usr/bin/python3
 """The real program as a screen reader meets it over AT-SPI (pyatspi): every object in its
-tree has a name, the title strip's caption is no object of its own, the clock fields give
-their values as numbers through the text interface and announce changes at most about once
-a second, at once after the user switches the scale, with the new scale as the checked choice; the message is dismissed with Enter and
-with Escape, the close-up left with Escape; Tab takes the focus round the main window's controls,
-the reader hearing each by its name, Enter opens the close-up from its icon, and Ctrl+Q ends the
-program, all from the keyboard alone.
+tree has a name, the title strip's caption is no object of its own, the greeting's text is in
+the tree once; after the greeting the clock has the focus, and reads through the text interface
+each number after what it is, afresh each time; no text change is announced, neither while the
+clock runs nor when the user switches the scale, whose new choice is heard as the checked one;
+the message is dismissed with Enter and with Escape, the close-up left with Escape; Tab takes the
+focus round the main window's controls, the time scale one stop, the reader hearing each by its
+name, Enter opens the close-up from its icon, and Ctrl+Q ends the program, all from the keyboard
+alone.
 
 Usage: tst_atspi.py PROGRAM [--dump]. Runs in a screen reader's session (with-atspi.sh, through
 tst_atspi.sh); --dump prints the tree as the reader sees it, at start and with the close-up open."""
+import re
 import subprocess
 import sys
 import time
@@ -17,10 +20,9 @@ import pyatspi
 from gi.repository import GLib
 
 LIMIT = 60.0  # s: how long a condition may take on a busy machine
-COALESCED = 0.5  # s: the least gap between two announcements of a ticking field that passes
-AT_ONCE = 0.6  # s: how soon the announcement of a user's switch must come
 
-FIELDS = ["Hours", "Minutes", "Seconds", "Day", "Month", "Year"]
+CLOCK = "Date and time"
+READING = re.compile(r"hour (\d+), minute (\d+), second (\d+), day (\d+), month (\d+), year (\d+)")
 
 
 class Failure(Exception):
@@ -88,12 +90,13 @@ def describe(obj, indent=""):
     return lines
 
 
-def field_value(app, name):
-    text = find(app, name).queryText().getText(0, -1)
-    try:
-        return int(text)
-    except ValueError:
-        raise Failure(f"the {name} field reads {text!r}, not a number")
+def clock(app):
+    """The clock's numbers, hours to year, as its text reads them now."""
+    text = find(app, CLOCK).queryText().getText(0, -1)
+    match = READING.fullmatch(text)
+    if not match:
+        raise Failure(f"the clock reads {text!r}")
+    return [int(n) for n in match.groups()]
 
 
 def press(app, name):
@@ -130,13 +133,15 @@ class FocusMoves:
         return self.names[-len(keys):]
 
 
-MAIN_CONTROLS = ["Minimise", "Close", "10 seconds per tick", "10 minutes per tick", "1 day per tick",
-                 "Show the welcome message", "Close-up of the fourth planet"]
+# In Tab order from the clock, where the main window starts; the time scale is one stop, its
+# checked choice.
+MAIN_CONTROLS = ["1 day per tick", "Show the welcome message", "Close-up of the fourth planet", "Minimise",
+                 "Quit Orrery", CLOCK]
 
 
 class Announcements:
-    """The text changes the program announces, with the time each arrived, and the choices it
-    says became checked."""
+    """The text changes the program announces (it should announce none), with the time each
+    arrived, and the choices it says became checked."""
 
     def __init__(self):
         self.seen = []  # (time, field name, inserted text)
@@ -186,43 +191,37 @@ def run(process, dump):
     names = [obj.name for obj in descendants(app)]
     if names.count("TELVARO") != 1:
         raise Failure(f"'TELVARO' names {names.count('TELVARO')} objects, not only the message window")
-    print("PASS: every object named, the caption only the window's name", flush=True)
+    greeting = [line for line in tree if "TOP SECRET" in line] + (["description"] if "TOP SECRET" in message.description else [])
+    if len(greeting) != 1:
+        raise Failure(f"the greeting's text is given {len(greeting)} times: {greeting}")
+    print("PASS: every object named, the caption only the window's name, the greeting's text once", flush=True)
 
+    moves = FocusMoves()
     key("Return")
     wait_for(lambda: not showing(message), "the message gone after Enter")
-    print("PASS: Enter dismisses the message", flush=True)
+    wait_for(lambda: CLOCK in moves.names, "the clock focused after the greeting")
+    print("PASS: Enter dismisses the message, and the clock has the focus", flush=True)
 
-    # The clock: six numbers; the day goes on four times a second, announced about once a second.
-    values = {name: field_value(app, name) for name in FIELDS}
-    print(f"clock: {values}", flush=True)
-    wait_for(lambda: field_value(app, "Day") != values["Day"], "the Day field changing")
-    day_events = wait_for(lambda: len(announcements.of("Day")) >= 4 and announcements.of("Day"),
-                          "four announcements of the Day field")
-    gaps = [later[0] - earlier[0] for earlier, later in zip(day_events, day_events[1:])]
-    if min(gaps) < COALESCED:
-        raise Failure(f"the Day field announced too often: gaps {gaps}")
-    for _, text in day_events:
-        int(text)
-    print(f"PASS: the Day field reads as a number and is announced at gaps of {[round(g, 2) for g in gaps]} s",
-          flush=True)
+    # The clock reads afresh each time it is asked; nothing of its changes is announced.
+    start = clock(app)
+    wait_for(lambda: clock(app)[3] != start[3], "the day changing")
+    wait_for(lambda: clock(app)[3] not in (start[3], (start[3] % 30) + 1), "the day changing again")
+    if announcements.seen:
+        raise Failure(f"text changes announced while the clock ran: {announcements.seen[:5]}")
+    print(f"PASS: the clock reads {start}, then {clock(app)}, and announces nothing", flush=True)
 
-    # A switch of scale resets the finer fields: heard at once, not with the next round. The
-    # minutes count up for a minute and a half at ten seconds a tick.
+    # A switch of scale resets the finer fields: the reader hears the new checked choice, and
+    # the clock, asked, reads the reset fields. The minutes count up for a minute and a half at
+    # ten seconds a tick.
     press(app, "10 seconds per tick")
-    wait_for(lambda: field_value(app, "Minutes") != 0, "the minutes counting")
-    ticking = wait_for(lambda: announcements.of("Minutes"), "the Minutes field announced")
-    last = wait_for(lambda: announcements.of("Seconds", ticking[-1][0]), "another announcement")[-1][0]
-    pressed = time.monotonic()
+    wait_for(lambda: clock(app)[1] != 0, "the minutes counting")
     announcements.checked.clear()
     press(app, "1 day per tick")
-    reset = wait_for(lambda: [e for e in announcements.of("Minutes", pressed) if e[1] == "00"], "the reset heard")
-    delay = reset[0][0] - pressed
-    if delay > AT_ONCE:
-        raise Failure(f"the reset was heard {delay:.2f} s after the switch ({pressed - last:.2f} s after "
-                      "the last announcement)")
     wait_for(lambda: announcements.checked == ["1 day per tick"], "the new scale heard as the checked choice")
-    print(f"PASS: a switch of scale heard {delay * 1000:.0f} ms after it, "
-          f"{(pressed - last) * 1000:.0f} ms after the last announcement", flush=True)
+    wait_for(lambda: clock(app)[:3] == [0, 0, 0], "the finer fields reset")
+    if announcements.seen:
+        raise Failure(f"text changes announced at a switch of scale: {announcements.seen[:5]}")
+    print("PASS: a switch of scale heard as the checked choice, the reset read when asked", flush=True)
 
     # The message again, from its button; Escape dismisses it.
     press(app, "Show the welcome message")
@@ -249,16 +248,16 @@ def run(process, dump):
     # reader hears each as it takes the focus.
     main_window = next(w for w in app if w.name == "Orrery" and showing(w))
     wait_for(lambda: main_window.getState().contains(pyatspi.STATE_ACTIVE), "the main window active")
-    moves = FocusMoves()
     heard = moves.after(["Tab"] * (len(MAIN_CONTROLS) + 1))
     if heard != MAIN_CONTROLS + MAIN_CONTROLS[:1]:
         raise Failure(f"Tab took the focus through {heard}")
-    heard = moves.after(["shift+Tab"])
-    if heard != MAIN_CONTROLS[-1:]:
-        raise Failure(f"Shift+Tab from the first control went to {heard}")
+    heard = moves.after(["shift+Tab", "shift+Tab"])
+    if heard != MAIN_CONTROLS[-1:] + MAIN_CONTROLS[-2:-1]:
+        raise Failure(f"Shift+Tab from the time scale went to {heard}")
     focused = [obj.name for obj in descendants(main_window) if obj.getState().contains(pyatspi.STATE_FOCUSED)]
-    if focused != MAIN_CONTROLS[-1:]:
+    if focused != MAIN_CONTROLS[-2:-1]:
         raise Failure(f"the objects in the focused state: {focused}")
+    heard = moves.after(["shift+Tab", "shift+Tab"])
     print("PASS: Tab and Shift+Tab take the focus round the controls, heard by their names", flush=True)
 
     # Enter on the planet's icon opens the close-up, whose "Back" has the focus; Ctrl+Q there

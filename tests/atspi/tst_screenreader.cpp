@@ -1,9 +1,8 @@
-// What a screen reader hears besides the tree: a label's text through the text interface,
-// its changes announced politely (at most about once a second, at once after the user's own
-// input, nothing at all while no assistive tool listens), the element that has the keyboard,
-// and actions whose request returns before the modal window they open.
+// What a screen reader hears besides the tree: a label's text through the text interface, read
+// when asked and never announced (a running clock would talk unasked), which time scale is
+// checked, the element that has the keyboard, and actions whose request returns before the
+// modal window they open.
 #include "accessibility.h"
-#include "announcementprobe.h"
 #include "mainwindow.h"
 #include "modalsteps.h"
 #include "mouse.h"
@@ -11,7 +10,6 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QTest>
 
 #include <memory>
@@ -23,8 +21,7 @@ using toolkit::Window;
 
 namespace {
 
-constexpr int Generous = 20000;        // ms, the limit for every wait
-constexpr int AnnouncementGapMs = 1000; // the promise: at most about one round a second
+constexpr int Generous = 20000; // ms, the limit for every wait
 
 struct Heard {
     QAccessible::Event type;
@@ -35,7 +32,6 @@ struct Heard {
 };
 std::vector<Heard> g_heard;
 QElapsedTimer g_clock;
-qint64 g_lastHeard = -AnnouncementGapMs; // ms on the test's clock: the last text update
 
 // Stands in for the platform's bridge: every event Qt would pass to a screen reader.
 void hear(QAccessibleEvent *event)
@@ -45,7 +41,6 @@ void hear(QAccessibleEvent *event)
         const auto *update = static_cast<QAccessibleTextUpdateEvent *>(event);
         heard.removed = update->textRemoved();
         heard.inserted = update->textInserted();
-        g_lastHeard = heard.at;
     }
     g_heard.push_back(heard);
 }
@@ -67,12 +62,11 @@ QFont font()
     return f;
 }
 
-// A window with a clock-like readout, a label that is decoration, and a button and a key
-// that change the readout as a user's switch does.
+// A window with a clock-like readout and a button and a key that change it as a user's switch
+// does.
 struct Fixture {
     Window window{QStringLiteral("Test"), QSize(300, 100), Window::Frame::None, Window::TaskBar::Entry};
     Label *readout = new Label(&window, {10, 10, 60, 60}, QStringLiteral("0"), font(), Qt::white, Qt::AlignHCenter);
-    Label *caption = new Label(&window, {80, 10, 100, 20}, QStringLiteral("x"), font(), Qt::white, Qt::AlignLeft);
     Picture *button = new Picture(&window, {200, 10, 50, 50});
 
     Fixture()
@@ -83,9 +77,6 @@ struct Fixture {
         window.keyboard().setKeyHandler(Qt::Key_Escape, [this] { readout->setText(QStringLiteral("00")); });
         window.show();
     }
-    static bool quiet() { return toolkit::pendingAnnouncements() == 0; }
-    // Nothing waits, and the next change is heard at once.
-    static bool rested() { return quiet() && g_clock.elapsed() - g_lastHeard >= AnnouncementGapMs; }
 };
 
 QAccessibleInterface *accessible(QObject *object)
@@ -104,14 +95,11 @@ private slots:
     void init();
     void labelGivesItsTextThroughTheTextInterface_data();
     void labelGivesItsTextThroughTheTextInterface();
-    void onlyReadLabelsOfShownWindowsAreAnnouncedWhileAToolListens_data();
-    void onlyReadLabelsOfShownWindowsAreAnnouncedWhileAToolListens();
-    void changesAreAnnouncedAtMostAboutOnceASecond();
-    void changeAndChangeBackIsNoAnnouncement();
-    void userInputIsAnnouncedAtOnce_data();
-    void userInputIsAnnouncedAtOnce();
-    void switchingTheScaleAnnouncesTheResetFieldsAtOnce();
-    void messageOkHasTheFocusWhileTheMessageIsActive();
+    void textChangesAreReadWhenAskedNeverAnnounced_data();
+    void textChangesAreReadWhenAskedNeverAnnounced();
+    void switchingTheScaleTellsTheCheckedChoicesAlone();
+    void defaultControlHasTheFocusWhileItsWindowIsActive_data();
+    void defaultControlHasTheFocusWhileItsWindowIsActive();
     void actionRequestReturnsBeforeTheModalWindowItOpens();
 };
 
@@ -129,7 +117,6 @@ void TestScreenReader::initTestCase()
 void TestScreenReader::init()
 {
     QAccessible::setActive(true);
-    QTRY_VERIFY_WITH_TIMEOUT(Fixture::rested(), Generous); // an earlier test's round is over
     g_heard.clear();
 }
 
@@ -175,166 +162,100 @@ void TestScreenReader::labelGivesItsTextThroughTheTextInterface()
     QVERIFY(!accessible(f.button)->textInterface());
 }
 
-void TestScreenReader::onlyReadLabelsOfShownWindowsAreAnnouncedWhileAToolListens_data()
+void TestScreenReader::textChangesAreReadWhenAskedNeverAnnounced_data()
 {
-    QTest::addColumn<bool>("listening");
-    QTest::addColumn<bool>("read");  // the label has a role
-    QTest::addColumn<bool>("shown"); // its window is on the screen
-    QTest::addColumn<bool>("heard");
-    QTest::newRow("read label, shown, a tool listens") << true << true << true << true;
-    QTest::newRow("no tool listens") << false << true << true << false; // as Qt tells its observers
-    QTest::newRow("decoration") << true << false << true << false;
-    QTest::newRow("hidden window") << true << true << false << false;
+    QTest::addColumn<QString>("by"); // what changes the text
+    QTest::newRow("the program") << "program";
+    QTest::newRow("a click") << "click";
+    QTest::newRow("a key") << "key";
 }
 
-// Without a listening tool a change costs a check and nothing else: no event, and nothing
-// waits (no timer wakes the program later).
-void TestScreenReader::onlyReadLabelsOfShownWindowsAreAnnouncedWhileAToolListens()
+// Orca speaks a text change only of the focused object or of a live region: a change no one
+// asked for must not be spoken, and one the user asked for is read when the user asks for it.
+// So no change is announced, and the text interface gives the text as it is now.
+void TestScreenReader::textChangesAreReadWhenAskedNeverAnnounced()
 {
-    QFETCH(bool, listening);
-    QFETCH(bool, read);
-    QFETCH(bool, shown);
-    QFETCH(bool, heard);
+    QFETCH(QString, by);
     Fixture f;
-    if (!shown)
-        f.window.hide();
-    Label *label = read ? f.readout : f.caption;
-    QAccessible::setActive(listening);
-    label->setText(QStringLiteral("1"));
-    QCOMPARE(textUpdates().size(), size_t(heard));
-    for (const char *text : {"2", "3"})
-        label->setText(QLatin1String(text));
-    QCOMPARE(toolkit::pendingAnnouncements() > 0, heard);
-    QTRY_VERIFY_WITH_TIMEOUT(Fixture::quiet(), Generous);
-    QCOMPARE(textUpdates().size(), size_t(heard ? 2 : 0));
-}
-
-// A ticking readout (four changes a second) is heard at once, then once a round with all
-// the changes of the round as one, from the text last heard to the text now.
-void TestScreenReader::changesAreAnnouncedAtMostAboutOnceASecond()
-{
-    Fixture f;
-    f.readout->setText(QStringLiteral("1"));
-    QCOMPARE(textUpdates().size(), size_t(1));
-    for (const char *text : {"2", "3", "4"})
+    for (const char *text : {"1", "2"})
         f.readout->setText(QLatin1String(text));
-    QCOMPARE(textUpdates().size(), size_t(1));
-    QTRY_COMPARE_WITH_TIMEOUT(textUpdates().size(), size_t(2), Generous);
-    f.readout->setText(QStringLiteral("5"));
-    QTRY_COMPARE_WITH_TIMEOUT(textUpdates().size(), size_t(3), Generous);
-    const std::vector<Heard> heard = textUpdates(f.readout);
-    QCOMPARE(heard[0].removed, QStringLiteral("0"));
-    QCOMPARE(heard[0].inserted, QStringLiteral("1"));
-    QCOMPARE(heard[1].removed, QStringLiteral("1"));
-    QCOMPARE(heard[1].inserted, QStringLiteral("4"));
-    QCOMPARE(heard[2].removed, QStringLiteral("4"));
-    QCOMPARE(heard[2].inserted, QStringLiteral("5"));
-    for (size_t i = 1; i < heard.size(); ++i) {
-        const qint64 gap = heard[i].at - heard[i - 1].at;
-        QVERIFY2(gap >= AnnouncementGapMs * 9 / 10, qPrintable(QString::number(gap)));
-    }
-    QVERIFY(Fixture::quiet());
-}
-
-void TestScreenReader::changeAndChangeBackIsNoAnnouncement()
-{
-    Fixture f;
-    f.readout->setText(QStringLiteral("1"));
-    f.readout->setText(QStringLiteral("2"));
-    f.readout->setText(QStringLiteral("1"));
-    QTRY_VERIFY_WITH_TIMEOUT(Fixture::quiet(), Generous);
-    QCOMPARE(textUpdates().size(), size_t(1));
-}
-
-void TestScreenReader::userInputIsAnnouncedAtOnce_data()
-{
-    QTest::addColumn<bool>("key"); // the key, else a click
-    QTest::newRow("click") << false;
-    QTest::newRow("key") << true;
-}
-
-// Inside a round a program's change waits; the user's own is heard before the input returns,
-// with whatever else waited.
-void TestScreenReader::userInputIsAnnouncedAtOnce()
-{
-    QFETCH(bool, key);
-    Fixture f;
-    f.readout->setText(QStringLiteral("1"));
-    f.readout->setText(QStringLiteral("2"));
-    QCOMPARE(textUpdates().size(), size_t(1));
-    if (key)
-        QTest::keyClick(&f.window, Qt::Key_Escape);
-    else
+    if (by == QLatin1String("click"))
         click(&f.window, f.button->clientGeometry().center());
-    const std::vector<Heard> heard = textUpdates();
-    QCOMPARE(heard.size(), size_t(2));
-    QCOMPARE(heard[1].removed, QStringLiteral("1"));
-    QCOMPARE(heard[1].inserted, QStringLiteral("00"));
+    else if (by == QLatin1String("key"))
+        QTest::keyClick(&f.window, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(textUpdates().empty());
+    const QString now = by == QLatin1String("program") ? QStringLiteral("2") : QStringLiteral("00");
+    QCOMPARE(accessible(f.readout)->textInterface()->text(0, -1), now);
 }
 
 // The real clock: ticks at the seconds scale, then a click on "1 day per tick", which sets
-// the finer fields back. Before the click returns, the reader has heard every field's text
-// as it now stands, and which choice is now checked.
-void TestScreenReader::switchingTheScaleAnnouncesTheResetFieldsAtOnce()
+// the finer fields back. A reader hears which choice is now checked, and nothing of the
+// fields; the clock, asked, reads them as they now stand.
+void TestScreenReader::switchingTheScaleTellsTheCheckedChoicesAlone()
 {
     MainWindow main;
     for (auto *timer : main.findChildren<toolkit::Timer *>())
         timer->setEnabled(false);
     main.Form_Load();
     main.show();
-    QHash<const QObject *, QString> known; // what the reader knows of each field
-    for (auto *label : main.findChildren<Label *>())
-        known[label] = label->text();
     main.activate(main.findChild<toolkit::Element *>(QStringLiteral("seca")));
-    main.time_Timer(); // 10 s: heard at once
-    QCOMPARE(textUpdates().size(), size_t(1));
-    for (int tick = 0; tick < 7; ++tick)
-        main.time_Timer(); // 80 s: waits for the next round
-    QVERIFY(toolkit::pendingAnnouncements() > 0);
-    const std::vector<Heard> heardBefore = textUpdates();
+    for (int tick = 0; tick < 8; ++tick)
+        main.time_Timer(); // 80 s
     g_heard.clear();
     main.activate(main.findChild<toolkit::Element *>(QStringLiteral("daya")));
-    QVERIFY(Fixture::quiet());
-    QStringList checkedChanges; // the choices whose checked state a reader heard change
-    for (const Heard &h : g_heard) {
-        if (h.type == QAccessible::StateChanged)
-            checkedChanges << h.object->objectName();
-    }
-    checkedChanges.sort();
-    QCOMPARE(checkedChanges, (QStringList{"daya", "seca"}));
-    for (const Heard &h : heardBefore)
-        known[h.object] = h.inserted;
-    for (const Heard &h : textUpdates())
-        known[h.object] = h.inserted;
-    for (auto it = known.cbegin(); it != known.cend(); ++it)
-        QCOMPARE(it.value(), static_cast<const Label *>(it.key())->text());
-    QCOMPARE(main.findChild<Label *>(QStringLiteral("sec"))->text(), QStringLiteral("00"));
+    QCoreApplication::processEvents();
+    QStringList told; // "event: object" for each event a reader got
+    for (const Heard &h : g_heard)
+        told << (h.type == QAccessible::StateChanged ? QStringLiteral("checked: ") : QStringLiteral("other: "))
+                    + h.object->objectName();
+    told.sort();
+    QCOMPARE(told, (QStringList{"checked: daya", "checked: seca"}));
+    QAccessibleInterface *clock = accessible(main.findChild<QObject *>(QStringLiteral("clock")));
+    QCOMPARE(clock->textInterface()->text(0, -1), QStringLiteral("hour 0, minute 0, second 0, day 1, month 1, year 4000"));
 }
 
-// "ok" is the message's default control: the keys act on it, and a reader is told it has the
-// focus whenever the message becomes active.
-void TestScreenReader::messageOkHasTheFocusWhileTheMessageIsActive()
+void TestScreenReader::defaultControlHasTheFocusWhileItsWindowIsActive_data()
 {
-    MessageWindow message;
-    QAccessibleInterface *ok = accessible(message.findChild<QObject *>(QStringLiteral("Image2")));
-    QAccessibleInterface *close = accessible(message.findChild<QObject *>(QStringLiteral("Image1")));
-    QVERIFY(ok->state().focusable);
-    QVERIFY(!ok->state().focused);
-    QVERIFY(close->state().focusable && !close->state().focused);
+    QTest::addColumn<bool>("message"); // else the main window
+    QTest::addColumn<QString>("control");
+    QTest::newRow("the message's ok") << true << "Image2";
+    QTest::newRow("the main window's clock") << false << "clock";
+}
+
+// Each window has its default control, as native windows do: the keys act on it, and a reader
+// is told it has the focus whenever its window becomes active, so that the user is never
+// nowhere (the message's "ok"; the main window's clock, which has no action).
+void TestScreenReader::defaultControlHasTheFocusWhileItsWindowIsActive()
+{
+    QFETCH(bool, message);
+    QFETCH(QString, control);
+    std::unique_ptr<Window> window;
+    if (message) {
+        window = std::make_unique<MessageWindow>();
+    } else {
+        auto main = std::make_unique<MainWindow>();
+        for (auto *timer : main->findChildren<toolkit::Timer *>())
+            timer->setEnabled(false);
+        window = std::move(main);
+    }
+    QAccessibleInterface *focus = accessible(window->findChild<QObject *>(control));
+    QVERIFY(focus->state().focusable);
+    QVERIFY(!focus->state().focused);
     bool focusedWhileUp = false;
     Steps steps;
-    steps.then(QStringLiteral("message active"), [&] { return message.isActiveWindow(); },
+    steps.then(QStringLiteral("window active"), [&] { return window->isActiveWindow(); },
                [&] {
-                   focusedWhileUp = ok->state().focused;
-                   message.Image2_Click();
+                   focusedWhileUp = focus->state().focused;
+                   window->hide();
                });
     steps.start();
-    message.showModal();
+    window->showModal();
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY(focusedWhileUp);
-    QVERIFY(!ok->state().focused);
+    QVERIFY(!focus->state().focused);
     const auto focusEvents = std::count_if(g_heard.begin(), g_heard.end(), [&](const Heard &h) {
-        return h.type == QAccessible::Focus && h.object == ok->object();
+        return h.type == QAccessible::Focus && h.object == focus->object();
     });
     QCOMPARE(focusEvents, 1);
 }

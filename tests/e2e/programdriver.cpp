@@ -200,7 +200,8 @@ bool ProgramDriver::answerGreetingByKey()
 ProgramDriver::Window ProgramDriver::openCloseUpByKeys()
 {
     const QList<xdriver::WindowId> before = xdriver::visibleWindows(pid());
-    if (!xdriver::keys(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Return"))) {
+    // From the clock, where the main window starts: the checked time scale, the tools icon, the planet.
+    if (!xdriver::keys(QStringLiteral("Tab Tab Tab Return"))) {
         fail(QStringLiteral("cannot type"));
         return {};
     }

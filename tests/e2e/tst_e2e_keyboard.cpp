@@ -216,7 +216,8 @@ void KeyboardE2E::mouseUseShowsNoMark()
     QCOMPARE(markedInCloseUp(), QStringLiteral("none"));
 }
 
-// Four Tabs from no focus reach "10min" and Space chooses it: the mark stands around it, its
+// Tab from the clock, where the main window starts, reaches the time scale's checked "1den", Up
+// chooses "10min" and Space keeps it: the mark stands around it, its
 // white outline shows, and the clock counts ten minutes a tick (the minutes go round in tens,
 // the seconds stay at 00). The pointer passing over the button leaves the mark; a press of
 // the mouse on bare skin takes it away: the pixels around the button are again those of
@@ -228,7 +229,7 @@ void KeyboardE2E::tabsAndSpaceChooseTenMinutes()
     const QImage markFree = client(main);
     QCOMPARE(markedInMain(), QStringLiteral("none"));
 
-    QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab space")));
+    QVERIFY(keys(QStringLiteral("Tab Up space")));
     QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("10min"), ProgramDriver::WaitTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(client(main)), int(Minutes),
                               ProgramDriver::WaitTimeoutMs);
@@ -274,8 +275,12 @@ void KeyboardE2E::tabGoesRound_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("control");
-    QTest::newRow("Tab past the planet icon") << "Tab Tab Tab Tab Tab Tab Tab Tab" << "minimise";
-    QTest::newRow("Shift+Tab past the minimise glyph") << "Tab shift+Tab" << "planet 4";
+    // From the clock, where the main window starts; the time scale is one stop, its checked 1den.
+    QTest::newRow("Tab past the planet icon") << "Tab Tab Tab Tab" << "minimise";
+    QTest::newRow("Tab round to the clock") << "Tab Tab Tab Tab Tab Tab" << "clock";
+    QTest::newRow("Shift+Tab past the minimise glyph") << "shift+Tab shift+Tab shift+Tab" << "planet 4";
+    QTest::newRow("Tab from the scale leaves it") << "Tab Up Tab" << "tools";
+    QTest::newRow("Shift+Tab comes back to the new choice") << "Tab Up Tab shift+Tab" << "10min";
 }
 
 // The order goes round at both ends.
@@ -294,7 +299,7 @@ void KeyboardE2E::tabGoesRound()
 void KeyboardE2E::toolsIconBringsTheGreetingBack()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
-    QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab Tab Tab")));
+    QVERIFY(keys(QStringLiteral("Tab Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(markedInMain(), QStringLiteral("tools"), ProgramDriver::WaitTimeoutMs);
     QVERIFY(keys(QStringLiteral("Return")));
     QTRY_VERIFY_WITH_TIMEOUT(shows(m_greeting), ProgramDriver::WaitTimeoutMs);

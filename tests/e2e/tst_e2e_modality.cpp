@@ -451,8 +451,7 @@ void ModalityE2E::windowOpenedByKeyShowsItsMarkAtOnce()
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(m_program->answerGreetingByKey(), qPrintable(m_program->error()));
     const QString control = modal == Modal::Greeting ? QStringLiteral("tools") : QStringLiteral("planet 4");
-    QVERIFY(keys(modal == Modal::Greeting ? QStringLiteral("Tab Tab Tab Tab Tab Tab")
-                                          : QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")));
+    QVERIFY(keys(modal == Modal::Greeting ? QStringLiteral("Tab Tab") : QStringLiteral("Tab Tab Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(marked(m_main), control, ProgramDriver::WaitTimeoutMs);
 
     const QList<xdriver::WindowId> before = xdriver::visibleWindows(m_program->pid());
@@ -488,7 +487,7 @@ void ModalityE2E::heldReturnOpensTheGreetingOnce()
 {
     QVERIFY2(launch(), qPrintable(m_failure));
     QVERIFY2(m_program->answerGreetingByKey(), qPrintable(m_program->error()));
-    QVERIFY(keys(QStringLiteral("Tab Tab Tab Tab Tab Tab")));
+    QVERIFY(keys(QStringLiteral("Tab Tab")));
     QTRY_COMPARE_WITH_TIMEOUT(marked(m_main), QStringLiteral("tools"), ProgramDriver::WaitTimeoutMs);
 
     xdriver::PropertyLog state(m_modal.id, "WM_STATE");

@@ -679,7 +679,7 @@ void WaylandE2E::keyboardAloneGoesEverywhere()
     const auto answerGreeting = [&] { return this->answerGreeting(*message); };
     QVERIFY2(answerGreeting(), "the greeting stays after Return");
 
-    QVERIFY(type(overMain, {"Tab", "Tab", "Tab", "Tab", "space"}));
+    QVERIFY(type(overMain, {"Tab", "Up", "space"}));
     QTRY_COMPARE_WITH_TIMEOUT(screenimage::markedControl(mainClient(), m_skin, layout::MainControls),
                               QStringLiteral("10min"), WaylandDriver::WaitTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(screenimage::outlinedButton(mainClient()), int(layout::Minutes),
@@ -691,7 +691,7 @@ void WaylandE2E::keyboardAloneGoesEverywhere()
     QVERIFY2(twoChanges(ClockBox.translated(*m_main)), "the clock stands still");
     QCOMPARE(screenimage::markedControl(mainClient(), m_skin, layout::MainControls), QStringLiteral("10min"));
 
-    QVERIFY(type(overMain, {"Tab", "Tab", "Return"}));
+    QVERIFY(type(overMain, {"Tab", "Return"}));
     QVERIFY2((message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true)),
              "no greeting with the keyboard after Return on the tools icon");
     QVERIFY2(answerGreeting(), "the greeting stays after Return");
@@ -764,7 +764,7 @@ void WaylandE2E::inputToTheMainWindowBringsTheMinimisedCloseUpBack()
                  "Escape on the main window brings the minimised close-up back, but does not act in it");
         QVERIFY(WaylandDriver::key(overMain, QStringLiteral("Tab")));
         QString shown;
-        QVERIFY2(waitFor([&] { return (shown = markedIn(*m_main, m_skin, layout::MainControls)) == "minimise"; }),
+        QVERIFY2(waitFor([&] { return (shown = markedIn(*m_main, m_skin, layout::MainControls)) == "1den"; }),
                  qPrintable(QStringLiteral("after Escape on the main window, blocked by the minimised close-up, "
                                            "the main window takes no keys (its mark: %1)")
                                 .arg(shown)));
@@ -871,7 +871,7 @@ void WaylandE2E::windowOpenedByKeyShowsItsMarkAtOnce()
     QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
     QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
     const QPoint overMain = *m_main + layout::SkinBottomPlate.center();
-    QVERIFY(type(overMain, {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab"}));
+    QVERIFY(type(overMain, {"Tab", "Tab"}));
     QTRY_COMPARE_WITH_TIMEOUT(markedIn(*m_main, m_skin, layout::MainControls), QStringLiteral("tools"),
                               WaylandDriver::WaitTimeoutMs);
     QVERIFY(type(overMain, {"Return"}));

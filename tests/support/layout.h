@@ -46,6 +46,7 @@ inline constexpr QPoint Planet4Icon = middle(LegendIcons[3]);
 inline constexpr QRect DateLabels(596, 307, 133, 22); // day, month and year
 inline constexpr QRect MinuteLabel(639, 278, 33, 21); // min
 inline constexpr QRect SecondLabel(689, 278, 33, 21); // sec
+inline constexpr QRect ClockFace(593, 275, 137, 56);  // the six boxes: a Tab stop, where the keyboard starts
 
 // The three time-scale buttons: the face that takes the click, where its outline is drawn.
 struct ScaleButton {
@@ -139,14 +140,15 @@ inline QRect focusMark(const QRect &control, const QRect &client)
 }
 
 // The controls that Tab goes through in each window, in its order, by the names the tests
-// give them.
+// give them (of the time scale's three, only the checked one is a stop).
 struct Control {
     const char *name;
     QRect box;
 };
-inline constexpr std::array<Control, 7> MainControls = {{
+inline constexpr std::array<Control, 8> MainControls = {{
     {"minimise", MinimiseBox},
     {"close", CloseBox},
+    {"clock", ClockFace},
     {"10sec", ScaleButtons[Seconds].rect},
     {"10min", ScaleButtons[Minutes].rect},
     {"1den", ScaleButtons[Days].rect},
