@@ -254,7 +254,6 @@ void MainWindow::mymsg(const QString &caption, const QString &text)
         m_msg = std::make_unique<MessageWindow>(this);
     m_msg->txt()->setText(text);
     m_msg->cpt()->setText(caption);
-    m_msg->setWindowTitle(caption.isEmpty() ? QStringLiteral("Orrery") : caption); // what task switchers show
     m_msg->showModal();
 }
 

@@ -1,5 +1,4 @@
 #include "focusmark.h"
-#include "window.h"
 
 #include <QPainter>
 
@@ -10,7 +9,7 @@ constexpr QColor Amber(0xff, 0xc4, 0x38); // the skin's indicator lamps, lit
 constexpr int Gap = 2; // px between the control and the mark: the scale buttons stand 3 px apart
 } // namespace
 
-FocusMark::FocusMark(Window *window) : Element(window, {}) {}
+FocusMark::FocusMark(Container *container) : Element(container, {}) {}
 
 void FocusMark::surround(const Element &element, const QRect &area)
 {

@@ -9,7 +9,7 @@ class FocusMark : public Element
 {
     Q_OBJECT
 public:
-    explicit FocusMark(Window *window);
+    explicit FocusMark(Container *container);
 
     // Stands around ELEMENT, a panel's too, inside AREA (client coordinates).
     void surround(const Element &element, const QRect &area);

@@ -2,10 +2,10 @@
 #include "changes.h"
 #include "ending.h"
 #include "focusmark.h"
-#include "window.h"
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ bool g_keysInUse = false;
 struct KeyRecord {
     int key = 0;
     quint64 time = 0;
-    QPointer<Window> window;
+    QPointer<QWidget> window;
 };
 KeyRecord g_lastPress;   // its window
 KeyRecord g_lastRelease; // its time
@@ -31,7 +31,7 @@ KeyRecord g_lastRelease; // its time
 // release may reach the window it went down in and the press the new one, where Qt cannot
 // pair them: a press in another window than the key went down in, at the time of its
 // release, is a repeat too. So a key that opened a window does not act in it until released.
-bool isRepeat(const QKeyEvent &event, const Window *window)
+bool isRepeat(const QKeyEvent &event, const QWidget *window)
 {
     return event.isAutoRepeat()
            || (event.timestamp() != 0 && event.key() == g_lastRelease.key && event.timestamp() == g_lastRelease.time
@@ -90,39 +90,35 @@ void Keyboard::setChoiceGroup(std::vector<Element *> group, const QString &name)
 // Ctrl+Q ends the program, as the close glyphs do. Other keys act without modifiers (but the
 // keypad's) and once however long they are held: the window's own keys, then Space and Enter
 // on the focused control, then the arrows in a group of choices.
-bool Keyboard::keyPressed(const QKeyEvent &event)
+Keyboard::Action Keyboard::keyPressed(const QKeyEvent &event)
 {
-    if (endsProgram(event)) {
-        m_window->runInputHandler([] { endProgram(0); });
-        return true;
-    }
+    if (endsProgram(event))
+        return {Action::Kind::EndProgram};
     if (isRepeat(event, m_window))
-        return false;
+        return {};
     g_lastPress = {event.key(), event.timestamp(), m_window};
     if (event.modifiers() & ~Qt::KeypadModifier)
-        return false;
+        return {};
+    Action action;
     const auto found = m_keys.find(Qt::Key(event.key()));
-    Element *target = nullptr;
-    if (found == m_keys.end()) {
+    if (found != m_keys.end()) {
+        action = {Action::Kind::RunHandler, nullptr, &found->second};
+    } else {
         const auto inGroup = indexOf(m_group, m_focus);
         const int step = arrowStep(event.key());
         if (m_focus && isActivation(event.key())) {
-            target = m_focus;
+            action = {Action::Kind::Activate, m_focus};
         } else if (step != 0 && inGroup < std::ptrdiff_t(m_group.size())) {
             const auto count = std::ptrdiff_t(m_group.size());
-            target = m_group[size_t((inGroup + step + count) % count)];
-            focusOn(target);
+            action = {Action::Kind::Activate, m_group[size_t((inGroup + step + count) % count)]};
+            focusOn(action.control);
         } else {
-            return false;
+            return {};
         }
     }
     g_keysInUse = true;
     showMark();
-    if (target)
-        m_window->activate(target);
-    else
-        m_window->runInputHandler(found->second);
-    return true;
+    return action;
 }
 
 void Keyboard::keyReleased(const QKeyEvent &event)
@@ -202,8 +198,8 @@ void Keyboard::showMark()
         return;
     }
     if (!m_mark)
-        m_mark = new FocusMark(m_window);
-    m_mark->surround(*m_focus, QRect(QPoint(), m_window->clientRect().size()));
+        m_mark = new FocusMark(m_elements);
+    m_mark->surround(*m_focus, QRect(QPoint(), m_window->contentsRect().size()));
     m_mark->show();
 }
 

@@ -3,8 +3,9 @@
 // Space and Enter act on, groups of choices that the arrow keys move through, the window's
 // own keys, and the focus mark, shown while the keyboard is what the user drives the window
 // with. Ctrl+Q ends the program from any window.
-#include <QAccessible>
-#include <QObject>
+#include "choicegroup.h"
+
+#include <QPointer>
 #include <Qt>
 
 #include <functional>
@@ -12,34 +13,26 @@
 #include <vector>
 
 class QKeyEvent;
-class QRect;
+class QWidget;
 
 namespace toolkit {
 
+class Container;
 class Element;
 class FocusMark;
-class Window;
-
-// A group of choices as assistive tools meet it: one object, named by its window, that holds
-// the choices (as a group box holds its radio buttons).
-class ChoiceGroup : public QObject
-{
-    Q_OBJECT
-public:
-    ChoiceGroup(QObject *parent, std::vector<Element *> choices, const QString &name)
-        : QObject(parent), m_choices(std::move(choices)), m_name(name) {}
-    const std::vector<Element *> &choices() const { return m_choices; }
-    QString name() const { return m_name; }
-
-private:
-    std::vector<Element *> m_choices;
-    QString m_name;
-};
 
 class Keyboard
 {
 public:
-    explicit Keyboard(Window *window) : m_window(window) {}
+    // What a key press means to the window, which acts on it.
+    struct Action {
+        enum class Kind { None, EndProgram, Activate, RunHandler } kind = Kind::None;
+        Element *control = nullptr;                       // Activate: the control to act on
+        const std::function<void()> *handler = nullptr;  // RunHandler: the window's key handler
+    };
+
+    // WINDOW's keyboard, whose focus mark is one of ELEMENTS (the window's client area).
+    Keyboard(QWidget *window, Container *elements) : m_window(window), m_elements(elements) {}
 
     // The controls in reading order, and the one focused at each showing (a default button).
     void setFocusOrder(std::vector<Element *> order, Element *start);
@@ -53,8 +46,8 @@ public:
     // A press of KEY without any modifier but the keypad's.
     void setKeyHandler(Qt::Key key, std::function<void()> handler) { m_keys[key] = std::move(handler); }
 
-    // A key press the window takes: true if it acted on it.
-    bool keyPressed(const QKeyEvent &event);
+    // A key press the window takes: what the window is to do with it (None: nothing here).
+    Action keyPressed(const QKeyEvent &event);
     void keyReleased(const QKeyEvent &event);
     // Tab (NEXT) or Shift+Tab: true if the focus moved.
     bool moveFocus(bool next);
@@ -70,7 +63,8 @@ private:
     void showMark();
     bool isTabStop(const Element *element, bool fromGroup) const;
 
-    Window *m_window;
+    QWidget *m_window;
+    Container *m_elements;
     std::vector<Element *> m_order;
     std::vector<Element *> m_group;
     ChoiceGroup *m_choiceGroup = nullptr; // the window's child

@@ -21,6 +21,8 @@ void hidden(Window &window);
 
 // The window whose modal showing began last and still runs; null if none.
 Window *front();
+// Test seam: whether WINDOW's modal showing is still on the stack, its loop not yet returned
+// (an ended showing too); the tests wait on it. The program asks front().
 bool isShowing(const Window &window);
 bool isBlocked(const QWidget *window);
 

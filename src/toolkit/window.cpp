@@ -32,6 +32,7 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
 {
     setWindowTitle(title);
     setFixedSize(clientSize + QSize(2 * m_border, 2 * m_border));
+    setContentsMargins(m_border, m_border, m_border, m_border); // contentsRect() is the client area
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -42,7 +43,7 @@ Window::~Window()
 
 QRect Window::clientRect() const
 {
-    return rect().adjusted(m_border, m_border, -m_border, -m_border);
+    return contentsRect();
 }
 
 void Window::setBackground(const QColor &colour, const QPixmap &picture)
@@ -304,10 +305,24 @@ void Window::runInputHandler(const std::function<void()> &handler)
     tell(nullptr, Change::InputHandled);
 }
 
+// The keyboard says what a key means; the window acts on it through its one path.
 void Window::keyPressEvent(QKeyEvent *event)
 {
-    if (!m_keyboard.keyPressed(*event))
+    const Keyboard::Action action = m_keyboard.keyPressed(*event);
+    switch (action.kind) {
+    case Keyboard::Action::Kind::None:
         QWidget::keyPressEvent(event);
+        break;
+    case Keyboard::Action::Kind::EndProgram:
+        runInputHandler([] { endProgram(0); });
+        break;
+    case Keyboard::Action::Kind::Activate:
+        activate(action.control);
+        break;
+    case Keyboard::Action::Kind::RunHandler:
+        runInputHandler(*action.handler);
+        break;
+    }
 }
 
 void Window::keyReleaseEvent(QKeyEvent *event)

@@ -102,7 +102,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class Keyboard;
     void ensureLoaded();
     void endGestures();
     void createNativeWindow();
@@ -131,7 +130,7 @@ private:
     QAccessible::Role m_role = QAccessible::Window;
     QPointer<Window> m_ownerWindow; // the window it is a dialog of, or nothing
     WindowDrag m_drag{this};
-    Keyboard m_keyboard{this};
+    Keyboard m_keyboard{this, this};
 };
 
 } // namespace toolkit

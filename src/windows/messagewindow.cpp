@@ -69,6 +69,13 @@ MessageWindow::MessageWindow(Window *owner)
     p->setObjectName(QStringLiteral("p"));
 }
 
+void MessageWindow::setVisible(bool visible)
+{
+    if (visible)
+        setWindowTitle(m_cpt->text().isEmpty() ? QStringLiteral("Orrery") : m_cpt->text());
+    Window::setVisible(visible);
+}
+
 void MessageWindow::Form_MouseDown()
 {
     beginDrag();

@@ -18,6 +18,9 @@ public:
     toolkit::Label *cpt() const { return m_cpt; }
     std::uint8_t frame() const { return m_frame; }
 
+    // Shown, the window is titled by its caption: what task switchers and screen readers name.
+    void setVisible(bool visible) override;
+
     // Handlers, public so that tests drive the real code paths.
     void Form_MouseDown();
     void Image3_MouseDown();
