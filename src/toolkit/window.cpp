@@ -55,7 +55,7 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (x11::showsOnScreen(windowHandle()))
+    if (m_onScreen)
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -66,7 +66,7 @@ Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
     auto *timer = new Timer(this, intervalMs, std::move(handler));
     if (!m_firstFrameShown)
         timer->hold();
-    timer->setSeen(x11::showsOnScreen(windowHandle()));
+    timer->setSeen(m_onScreen);
     m_timers.push_back(timer);
     return timer;
 }
@@ -88,6 +88,11 @@ void Window::createNativeWindow()
         return;
     create();
     windowHandle()->installEventFilter(this);
+    // Shown, hidden, minimised or restored by the program itself, the window is on or off the
+    // screen at once, before the platform's expose or state event (see onScreenChanged()).
+    const auto recheck = [this] { m_onScreen = x11::showsOnScreen(windowHandle()); };
+    connect(windowHandle(), &QWindow::visibleChanged, this, recheck);
+    connect(windowHandle(), &QWindow::windowStateChanged, this, recheck);
     // To the window manager a transient of its owner (a dialog stays above it, and goes with
     // it when it is minimised); on Wayland the owner is the toplevel's parent.
     if (m_ownerWindow) {
@@ -181,6 +186,7 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
 void Window::onScreenChanged()
 {
     const bool shown = x11::showsOnScreen(windowHandle());
+    m_onScreen = shown;
     if (shown && std::exchange(m_stale, false))
         update();
     if (shown && !std::exchange(m_firstFrameShown, true)) {

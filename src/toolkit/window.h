@@ -74,6 +74,10 @@ public:
     void activate(Element *element);
 
     void invalidate(const QRect &rect) override;
+    // On the screen as x11::showsOnScreen() says, known at each change of the window's state
+    // rather than asked at every repaint request.
+    bool showsOnScreen() const override { return m_onScreen; }
+    void changedOffScreen() override { m_stale = true; }
     Window *hostWindow() override { return this; }
     QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
@@ -108,6 +112,7 @@ private:
     bool m_placed = false;
     bool m_firstFrameShown = false;
     bool m_stale = false; // changed while off the screen
+    bool m_onScreen = false;
     bool m_endsProgramOnClose = false;
     bool m_minimiseAsked = false;
     std::function<void()> m_load;
