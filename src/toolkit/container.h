@@ -23,6 +23,11 @@ public:
     Element *elementAt(QPoint point) const;
     // Asks for RECT (the container's coordinates) to be painted afresh.
     virtual void invalidate(const QRect &rect) = 0;
+    // Whether what the container paints shows on the screen now. Off it, a change asks for no
+    // repaint, where it stood nor where it stands: it only tells the container that something
+    // changed unseen, and the window paints afresh when it comes back.
+    virtual bool showsOnScreen() const = 0;
+    virtual void changedOffScreen() = 0;
     virtual Window *hostWindow() = 0;
     // Where the container's origin lies in its window's client area.
     virtual QPoint clientOffset() const = 0;

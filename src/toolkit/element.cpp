@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace toolkit {
 
@@ -51,8 +52,16 @@ void Element::repaintMoved(QPoint from)
     }
 }
 
+// Off the screen a move only takes the element to its place: where it stood and stands is
+// worked out only when somebody can see it (the orbit tick moves five bodies twice each, 20
+// times a second, minimised too).
 void Element::setLeft(float left)
 {
+    if (!m_visible || !m_container->showsOnScreen()) {
+        if (std::exchange(m_left, left) != left && m_visible)
+            m_container->changedOffScreen();
+        return;
+    }
     const QPoint from = pos();
     m_left = left;
     repaintMoved(from);
@@ -60,6 +69,11 @@ void Element::setLeft(float left)
 
 void Element::setTop(float top)
 {
+    if (!m_visible || !m_container->showsOnScreen()) {
+        if (std::exchange(m_top, top) != top && m_visible)
+            m_container->changedOffScreen();
+        return;
+    }
     const QPoint from = pos();
     m_top = top;
     repaintMoved(from);
@@ -87,8 +101,12 @@ void Element::setVisible(bool visible)
 
 void Element::refresh()
 {
-    if (m_visible)
+    if (!m_visible)
+        return;
+    if (m_container->showsOnScreen())
         m_container->invalidate(geometry());
+    else
+        m_container->changedOffScreen();
 }
 
 void Element::paint(QPainter &) const

@@ -25,6 +25,13 @@ void Panel::invalidate(const QRect &rect)
         Element::container()->invalidate((rect & this->rect()).translated(pos()));
 }
 
+// A hidden panel shows none of its elements: it paints them all when it is shown again.
+void Panel::changedOffScreen()
+{
+    if (isVisible())
+        Element::container()->changedOffScreen();
+}
+
 QPoint Panel::clientOffset() const
 {
     return Element::container()->clientOffset() + pos();

@@ -19,6 +19,8 @@ public:
     Element *hitTest(QPoint point) override { return elementAt(point); }
 
     void invalidate(const QRect &rect) override;
+    bool showsOnScreen() const override { return isVisible() && Element::container()->showsOnScreen(); }
+    void changedOffScreen() override;
     Window *hostWindow() override { return Element::hostWindow(); }
     QPoint clientOffset() const override;
 

@@ -24,10 +24,10 @@ namespace {
 // keyboard, but in a place of its own choosing. Which kind the compositor is shows by the
 // outcome of the first request asked: one that leaves the window inactive a while later was
 // refused, and from then on a press or a key maps the window afresh at once, so that a user
-// waits once. A remap's own activation is no grant, nor is a new window's first focus; a grant
-// that comes late still tells that the compositor honours requests. (The wait is long: a busy
-// mutter grants after more than half a second, and a remap where the request would have been
-// granted costs the place the user gave the window.)
+// waits once. A remap's own activation is no grant, and a window coming up is not asked for;
+// a grant that comes late still tells that the compositor honours requests. (The wait is
+// long: a busy mutter grants after more than half a second, and a remap where the request
+// would have been granted costs the place the user gave the window.)
 constexpr int ActivationWaitMs = 1000;
 constexpr int LateGrantMs = 2000; // since the request: a later activation is the user's own
 
@@ -52,7 +52,7 @@ public:
     {
         // A window still coming up is put in front with the keyboard by its mapping: only the
         // user's own input asks for it.
-        if (!remapIfRefused && m_mapping.contains(&window))
+        if (!remapIfRefused && &window == m_mapped && m_mappedAt.elapsed() < ActivationWaitMs)
             return;
         if (g_verdict == Verdict::Refuses) {
             if (remapIfRefused)
@@ -81,7 +81,7 @@ public:
                 QMetaObject::invokeMethod(this, [this] { ask(); }, Qt::QueuedConnection);
             return;
         }
-        if (m_mapping.removeOne(&window) || !m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
+        if (!m_asked.isValid() || m_asked.elapsed() > LateGrantMs)
             return;
         qCDebug(handoverLog, "granted after %lld ms", m_asked.elapsed());
         m_asked.invalidate();
@@ -92,8 +92,8 @@ public:
 
     void mapping(QWidget &window)
     {
-        if (!m_mapping.contains(&window))
-            m_mapping.append(&window);
+        m_mapped = &window;
+        m_mappedAt.start();
     }
 
 protected:
@@ -135,7 +135,8 @@ private:
     }
 
     QPointer<QWidget> m_window;
-    QList<QPointer<QWidget>> m_mapping; // mapped afresh, not yet focused: that focus is no grant
+    QPointer<QWidget> m_mapped; // the window last mapped afresh,
+    QElapsedTimer m_mappedAt;   // and since when
     bool m_remap = false;
     bool m_askWhenFocused = false; // the input's window has not had Qt's keyboard focus yet
     QElapsedTimer m_asked;        // since the request, while its grant counts as one

@@ -21,7 +21,8 @@ void configure();
 // STILL_WANTED says no.
 void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
                   std::function<bool()> stillWanted);
-// WINDOW is about to be mapped afresh: the focus a compositor gives a new window is no grant.
+// WINDOW is about to be mapped afresh: coming up, it is put in front with the keyboard by the
+// compositor, and the desktop's activating another window meanwhile asks nothing for it.
 void mapping(QWidget &window);
 // WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
 // a request waits for.

@@ -57,7 +57,7 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (isOnScreen())
+    if (m_onScreen)
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -68,7 +68,7 @@ Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
     auto *timer = new Timer(this, intervalMs, std::move(handler));
     if (!m_firstFrameShown)
         timer->hold();
-    timer->setSeen(isOnScreen());
+    timer->setSeen(m_onScreen);
     m_timers.push_back(timer);
     return timer;
 }
@@ -90,6 +90,11 @@ void Window::createNativeWindow()
         return;
     create();
     windowHandle()->installEventFilter(this);
+    // Shown, hidden, minimised or restored by the program itself, the window is on or off the
+    // screen at once, before the platform's expose or state event (see onScreenChanged()).
+    const auto recheck = [this] { m_onScreen = readOnScreen(); };
+    connect(windowHandle(), &QWindow::visibleChanged, this, recheck);
+    connect(windowHandle(), &QWindow::windowStateChanged, this, recheck);
     // To the window manager a transient of its owner (a dialog stays above it, and goes with
     // it when it is minimised); on Wayland the owner is the toplevel's parent.
     if (m_ownerWindow) {
@@ -153,7 +158,7 @@ void Window::restore()
 // Minimised by the window manager counts as off the screen even where it keeps the window
 // mapped, and so exposed, for its overviews (mutter does). What the window asked alone does
 // not: a compositor may refuse to minimise (sway), and the window then stays in view.
-bool Window::isOnScreen() const
+bool Window::readOnScreen() const
 {
     const QWindow *w = windowHandle();
     // The native window's state: its filter (eventFilter()) sees a change before the widget does.
@@ -229,7 +234,7 @@ void Window::followGestures(const QEvent &event)
 // timers can tick.
 void Window::onScreenChanged()
 {
-    const bool shown = isOnScreen();
+    const bool shown = m_onScreen = readOnScreen();
     if (shown && std::exchange(m_stale, false))
         update();
     if (shown && !std::exchange(m_firstFrameShown, true)) {

@@ -53,12 +53,9 @@ public:
     void minimize();
     // Minimised, as Qt knows it or as the window last asked to be: a Wayland compositor never
     // tells a client that it has minimised or restored a window. Active again, or shown
-    // afresh, the window is restored. This is what the user did: see isOnScreen() for what
+    // afresh, the window is restored. This is what the user did: showsOnScreen() says what
     // shows.
     bool isMinimised() const { return isMinimized() || m_minimiseAsked; }
-    // The window shows on the screen: shown, exposed, not minimised as Qt knows it. Off the
-    // screen it paints nothing and its timers batch their ticks (timer.h).
-    bool isOnScreen() const;
     void restore();
     // In front, restored, with the keyboard, for input that INPUT_WINDOW took (null: none).
     // REMAP_IF_REFUSED: where the platform refuses to raise a shown window (some Wayland
@@ -84,6 +81,11 @@ public:
     void activate(Element *element);
 
     void invalidate(const QRect &rect) override;
+    // The window shows on the screen: shown, exposed, not minimised as Qt knows it; known at
+    // each change of its state rather than asked at every repaint request. Off the screen it
+    // paints nothing and its timers batch their ticks (timer.h).
+    bool showsOnScreen() const override { return m_onScreen; }
+    void changedOffScreen() override { m_stale = true; }
     Window *hostWindow() override { return this; }
     QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
@@ -106,6 +108,7 @@ private:
     void endGestures();
     void createNativeWindow();
     void prepareMapping();
+    bool readOnScreen() const;
     void noteState(const QEvent &event);
     void followGestures(const QEvent &event);
     void onScreenChanged();
@@ -120,6 +123,7 @@ private:
     bool m_placed = false;
     bool m_firstFrameShown = false;
     bool m_stale = false; // changed while off the screen
+    bool m_onScreen = false;
     bool m_endsProgramOnClose = false;
     bool m_minimiseAsked = false;
     std::function<void()> m_load;

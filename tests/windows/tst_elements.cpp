@@ -62,6 +62,8 @@ private slots:
     void movingElementLeavesNoTrail();
     void movingElementPassesBeneathLaterOnes();
     void elementShowsAndHides();
+    void changesOffTheScreenShowOnceBack_data();
+    void changesOffTheScreenShowOnceBack();
     void swappedPicturesLeaveNoTrace();
     void shapeIsSharpAtEveryPixelDensity();
     void panelClipsItsElementsAndPlacesTheirRepaints_data();
@@ -185,6 +187,48 @@ void TestElements::elementShowsAndHides()
     body->show();
     QTRY_COMPARE(onScreen(window), repaintedInFull(window));
     QVERIFY(onScreen(window) != shown);
+}
+
+void TestElements::changesOffTheScreenShowOnceBack_data()
+{
+    QTest::addColumn<bool>("move"); // else a new picture
+
+    QTest::newRow("a move") << true;
+    QTest::newRow("a new picture") << false;
+}
+
+// Minimised, the window asks for no repaint, from the moment the program minimises it; the
+// changes made meanwhile show once it is restored, exactly as a full repaint draws them.
+void TestElements::changesOffTheScreenShowOnceBack()
+{
+    QFETCH(bool, move);
+    Canvas window;
+    auto *body = new Shape(&window, {90, 60, 18, 18}, Shape::Kind::Circle, Qt::black, Qt::yellow);
+    auto *frame = new Picture(&window, {20, 20, 30, 30});
+    QPixmap face(30, 30);
+    face.fill(Qt::darkYellow);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+    const QImage before = onScreen(window);
+
+    window.minimize();
+    QVERIFY(!window.showsOnScreen()); // at once, not at the platform's word
+    const EventCounter paints(QEvent::Paint);
+    if (move) {
+        body->setLeft(130);
+        body->setTop(100);
+    } else {
+        frame->setPicture(face);
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(paints.counts.value(&window), 0);
+
+    window.restore();
+    QTRY_VERIFY(window.showsOnScreen());
+    QTRY_COMPARE(onScreen(window), repaintedInFull(window));
+    QVERIFY(onScreen(window) != before);
 }
 
 // An animation swaps the picture of an element: opaque frames, a frame with transparent
