@@ -17,38 +17,12 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-LIMIT = 60.0  # s: how long a condition may take on a busy machine
+from atspiwait import LIMIT, Failure, wait_for
+
 
 CLOCK = "Date and time"
 READING = re.compile(r"hour (\d+), minute (\d+), second (\d+), day (\d+), month (\d+), year (\d+)")
-
-
-class Failure(Exception):
-    pass
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(condition, what, limit=LIMIT):
-    """Polls CONDITION, keeping AT-SPI events flowing, until it gives something true."""
-    deadline = time.monotonic() + limit
-    while True:
-        pump()
-        try:
-            value = condition()
-        except (GLib.GError, LookupError, RuntimeError):
-            value = None  # the tree is still being built, or changes under us
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("never happened: " + what)
-        time.sleep(0.02)
 
 
 def descendants(obj):

@@ -94,6 +94,17 @@ QString frameProblem(const QImage &shot, QPoint client, const QRect &cover = {})
     return QStringLiteral("%1 of %2 frame pixels of an 800 x 600 window").arg(framed).arg(edge);
 }
 
+// A place of bare skin on the main window at MAIN, clear of COVER (a window over it), where a
+// click goes to the main window itself; nothing if COVER hides them all.
+std::optional<QPoint> bareSkinClearOf(QPoint main, const QRect &cover)
+{
+    for (const QRect &place : SkinPlaces) {
+        if (!place.translated(main).intersects(cover.adjusted(-10, -10, 10, 10)))
+            return place.center() + main;
+    }
+    return std::nullopt;
+}
+
 // Keys one after the other, each with the pointer over the point.
 bool type(QPoint over, const QStringList &keys)
 {
@@ -592,11 +603,7 @@ void WaylandE2E::clickOnTheMainWindowLeavesTheMessageInCharge()
         message = over;
     }
     const QRect messageRect(*message, MessageSize);
-    std::optional<QPoint> bare;
-    for (const QRect &place : SkinPlaces) {
-        if (!bare && !place.translated(*main).intersects(messageRect.adjusted(-10, -10, 10, 10)))
-            bare = place.center() + *main;
-    }
+    const std::optional<QPoint> bare = bareSkinClearOf(*main, messageRect);
     QVERIFY2(bare, "the message covers every bare place of the main window");
     QVERIFY(WaylandDriver::click(*bare));
 
@@ -804,11 +811,7 @@ void WaylandE2E::returnRightAfterAClickOnTheMainWindowDismissesTheGreeting()
         }
         // Clear of the greeting, wherever the compositor put it.
         const QRect stood(*message, MessageSize);
-        std::optional<QPoint> bare;
-        for (const QRect &place : SkinPlaces) {
-            if (!bare && !place.translated(*m_main).intersects(stood.adjusted(-10, -10, 10, 10)))
-                bare = place.center() + *m_main;
-        }
+        const std::optional<QPoint> bare = bareSkinClearOf(*m_main, stood);
         QVERIFY2(bare, "the greeting covers every bare place of the main window");
         QVERIFY(xdriver::xdotool(xdriver::moveTo(*bare) + QStringList{"click", "1", "key", "Return"}));
         QVERIFY(WaylandDriver::hover(*bare)); // and the pointer goes back to its strip
@@ -910,11 +913,7 @@ void WaylandE2E::greetingComesForwardAtEveryClickOnTheMainWindow()
     qsizetype from = handoverLines().size(); // the start-up's own, if any
     for (int click = 1; click <= 3; ++click) {
         const QRect stood(*message, MessageSize);
-        std::optional<QPoint> bare;
-        for (const QRect &place : SkinPlaces) {
-            if (!bare && !place.translated(*m_main).intersects(stood.adjusted(-10, -10, 10, 10)))
-                bare = place.center() + *m_main;
-        }
+        const std::optional<QPoint> bare = bareSkinClearOf(*m_main, stood);
         QVERIFY2(bare, "the greeting covers every bare place of the main window");
         const bool refusedBefore = handoverLines().contains(QLatin1String("refused"));
         QElapsedTimer sinceClick;

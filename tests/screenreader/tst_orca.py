@@ -17,9 +17,10 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-LIMIT = 60.0  # s: how long a condition may take on a busy machine
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
+from atspiwait import LIMIT, Failure, wait_for  # noqa: E402
+
 QUIET = 2.0  # s: speech that has stopped for this long has ended
 TICKS_OF_SILENCE = 6  # clock ticks, four a second, that must pass in silence
 
@@ -55,32 +56,6 @@ LANGUAGES = {
     },
 }
 GREETING = "TOP SECRET"  # a piece of the greeting's text, the same in every language
-
-
-class Failure(Exception):
-    pass
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
-def wait_for(condition, what, limit=LIMIT):
-    """Polls CONDITION until it gives something true."""
-    deadline = time.monotonic() + limit
-    while True:
-        pump()
-        try:
-            value = condition()
-        except (GLib.GError, LookupError, RuntimeError):
-            value = None  # the tree is still being built, or changes under us
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure("never happened: " + what)
-        time.sleep(0.05)
 
 
 def key(name):
