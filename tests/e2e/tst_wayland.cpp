@@ -1008,9 +1008,11 @@ void WaylandE2E::minimisedCloseUpIsGrantedBackAtEveryClick()
               qPrintable(WaylandDriver::compositor()), round, qPrintable(lines.join(QLatin1String(", "))), seenMs);
         if (WaylandDriver::compositor() != QLatin1String("kwin"))
             continue; // mutter: back, by a grant or a remap
-        QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                             [](const QString &line) { return line.startsWith(QLatin1String("granted")); })
-                     && !lines.contains(QLatin1String("remapped")),
+        // KWin may itself bring the close-up back with the main window it activates for the
+        // click, before the program asks: then nothing is asked, and the click lands on it.
+        const bool granted = std::any_of(lines.begin(), lines.end(),
+                                         [](const QString &line) { return line.startsWith(QLatin1String("granted")); });
+        QVERIFY2((granted || !lines.contains(QLatin1String("asked"))) && !lines.contains(QLatin1String("remapped")),
                  said().constData());
         QVERIFY2(back == closeUp, qPrintable(QStringLiteral("round %1: the close-up comes back at %2, not where it "
                                                             "stood, %3")
