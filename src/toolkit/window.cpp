@@ -38,6 +38,8 @@ Window::Window(const QString &title, QSize clientSize, Frame frame, TaskBar task
 
 Window::~Window()
 {
+    if (QWindow *handle = windowHandle())
+        handle->disconnect(this); // Qt destroys the native window later, once this is no Window
     modality::hidden(*this);
 }
 
