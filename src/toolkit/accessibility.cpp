@@ -348,8 +348,10 @@ public:
     void accessibilityActiveChanged(bool active) override { g_listening = active; }
 };
 
-// What assistive tools hear of the elements' changes, while they listen.
-void changed(Element *element, Change change, const QString &)
+// What assistive tools hear of the elements' changes, while they listen. A text that changes is
+// not among them: it is read on demand, for Orca presents a change only of the focused object
+// or of a live region, and a running clock must not talk unasked.
+void changed(Element *element, Change change)
 {
     if (!g_listening)
         return;
@@ -371,17 +373,11 @@ void changed(Element *element, Change change, const QString &)
         }
         break;
     }
-    case Change::Text:
-        // A text that changes is read on demand: Orca presents a change only of the focused
-        // object or of a live region, and a running clock must not talk unasked.
-        break;
     case Change::Focus: {
         QAccessibleEvent focus(element, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
         break;
     }
-    case Change::InputHandled:
-        break;
     }
 }
 

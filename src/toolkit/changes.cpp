@@ -1,7 +1,5 @@
 #include "changes.h"
 
-#include <QString>
-
 namespace toolkit {
 
 namespace {
@@ -16,13 +14,7 @@ void listenToChanges(ChangeListener listener)
 void tell(Element *element, Change change)
 {
     if (g_listener)
-        g_listener(element, change, QString());
-}
-
-void tell(Element *element, Change change, const QString &old)
-{
-    if (g_listener)
-        g_listener(element, change, old);
+        g_listener(element, change);
 }
 
 } // namespace toolkit

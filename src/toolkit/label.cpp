@@ -1,5 +1,4 @@
 #include "label.h"
-#include "changes.h"
 
 #include <QPainter>
 #include <QTextLine>
@@ -45,10 +44,9 @@ void Label::setText(const QString &text)
 {
     if (text == m_text)
         return;
-    const QString old = std::exchange(m_text, text);
+    m_text = text;
     m_laidOut = false;
     refresh();
-    tell(this, Change::Text, old);
 }
 
 void Label::paint(QPainter &painter) const

@@ -1,6 +1,5 @@
 #include "window.h"
 #include "background.h"
-#include "changes.h"
 #include "dispatch.h"
 #include "modality.h"
 #include "timer.h"
@@ -289,7 +288,7 @@ void Window::mouseReleaseEvent(QMouseEvent *event)
     if (!element || !element->clickHandler() || !element->isVisible())
         return;
     if (element->clientGeometry().contains(event->position().toPoint() - clientRect().topLeft()))
-        runInputHandler(element->clickHandler());
+        dispatch(element->clickHandler());
 }
 
 void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
@@ -301,15 +300,7 @@ void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
                                            : element   ? element->mouseDownHandler()
                                                        : m_mouseDown;
     if (handler)
-        runInputHandler(handler);
-}
-
-// What the user's input changed reaches assistive tools at once, not with the next round of
-// the changes the program makes on its own.
-void Window::runInputHandler(const std::function<void()> &handler)
-{
-    dispatch(handler);
-    tell(nullptr, Change::InputHandled);
+        dispatch(handler);
 }
 
 // The keyboard says what a key means; the window acts on it through its one path.
@@ -321,13 +312,13 @@ void Window::keyPressEvent(QKeyEvent *event)
         QWidget::keyPressEvent(event);
         break;
     case Keyboard::Action::Kind::EndProgram:
-        runInputHandler([] { endProgram(0); });
+        dispatch([] { endProgram(0); });
         break;
     case Keyboard::Action::Kind::Activate:
         activate(action.control);
         break;
     case Keyboard::Action::Kind::RunHandler:
-        runInputHandler(*action.handler);
+        dispatch(*action.handler);
         break;
     }
 }
@@ -366,9 +357,9 @@ void Window::endGestures()
 void Window::activate(Element *element)
 {
     if (element->clickHandler())
-        runInputHandler(element->clickHandler());
+        dispatch(element->clickHandler());
     else if (element->doubleClickHandler())
-        runInputHandler(element->doubleClickHandler());
+        dispatch(element->doubleClickHandler());
 }
 
 // A close by the window manager's own means: the main window ends the program,

@@ -113,7 +113,6 @@ private:
     void followGestures(const QEvent &event);
     void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);
-    void runInputHandler(const std::function<void()> &handler);
 
     int m_border; // px: the frame's width
     QColor m_colour = Qt::black;
