@@ -1,4 +1,5 @@
-"""What the screen-reader tests share: waiting on a condition while AT-SPI's events flow."""
+"""What the screen-reader tests share: waiting on a condition while AT-SPI's events flow, and
+walking the tree."""
 import time
 
 from gi.repository import GLib
@@ -30,3 +31,11 @@ def wait_for(condition, what, limit=LIMIT, step=0.02):
         if time.monotonic() > deadline:
             raise Failure("never happened: " + what)
         time.sleep(step)
+
+
+def descendants(obj):
+    for child in obj:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)

@@ -18,19 +18,11 @@ import time
 
 import pyatspi
 
-from atspiwait import LIMIT, Failure, wait_for
+from atspiwait import LIMIT, Failure, descendants, wait_for
 
 
 CLOCK = "Date and time"
 READING = re.compile(r"hour (\d+), minute (\d+), second (\d+), day (\d+), month (\d+), year (\d+)")
-
-
-def descendants(obj):
-    for child in obj:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def find(root, name, role=None):

@@ -19,7 +19,7 @@ import time
 import pyatspi
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "atspi"))
-from atspiwait import LIMIT, Failure, wait_for  # noqa: E402
+from atspiwait import LIMIT, Failure, descendants, wait_for  # noqa: E402
 
 QUIET = 2.0  # s: speech that has stopped for this long has ended
 TICKS_OF_SILENCE = 6  # clock ticks, four a second, that must pass in silence
@@ -109,14 +109,6 @@ def app_of(process):
     desktop = pyatspi.Registry.getDesktop(0)
     return wait_for(lambda: next((a for a in desktop if a is not None and a.get_process_id() == process.pid), None),
                     "the program on the accessibility bus")
-
-
-def descendants(obj):
-    for child in obj:
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def clock_text(app, name):
