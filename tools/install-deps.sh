@@ -11,6 +11,8 @@ packages=(
     libjpeg-dev libgif-dev                     # the art program's JPEG and GIF writers
     fonts-liberation                           # Arial's metrics
     qt6-wayland                                # Qt's Wayland platform, for Wayland desktops
+    qt6-wayland-dev qt6-wayland-dev-tools libwayland-bin # GNOME's dialog protocol: QtWaylandClient, its scanners
+    qt6-base-private-dev                       # Qt's native interface, which names a window's Wayland surface
 )
 case $set_name in
     run) ;;

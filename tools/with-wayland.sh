@@ -11,6 +11,9 @@
 # hovering over nothing, and entering the output afresh for each action (weston's nested
 # pointer follows X motion by differences, and only an entry tells it where it is).
 #
+# Mutter reads its settings from a private key file, not the user's: ORRERY_ATTACH_MODAL_DIALOGS
+# (true or false, the default) sets its attach-modal-dialogs, which GNOME Shell turns on.
+#
 # COMMAND gets DISPLAY (the X server), WAYLAND_DISPLAY and XDG_RUNTIME_DIR (the compositor's
 # socket, in a private folder), ORRERY_COMPOSITOR and for sway SWAYSOCK; with both displays set, a Qt program
 # takes the one QT_QPA_PLATFORM names. A compositor that is not installed or does not come
@@ -79,8 +82,11 @@ sway)
 mutter)
     need mutter mutter
     need dbus-run-session dbus-daemon
+    mkdir -p "$tmp/config/glib-2.0/settings"
+    printf '[org/gnome/mutter]\nattach-modal-dialogs=%s\n' "${ORRERY_ATTACH_MODAL_DIALOGS:-false}" \
+        >"$tmp/config/glib-2.0/settings/keyfile"
     command=(dbus-run-session -- env "MUTTER_DEBUG_DUMMY_MODE_SPECS=${width}x${height}"
-             mutter --nested --wayland --no-x11 "--wayland-display=$socket")
+             GSETTINGS_BACKEND=keyfile "XDG_CONFIG_HOME=$tmp/config" mutter --nested --wayland --no-x11 "--wayland-display=$socket")
     ;;
 kwin)
     need kwin_wayland kwin-wayland

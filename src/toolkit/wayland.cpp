@@ -1,5 +1,7 @@
 #include "wayland.h"
 
+#include "qwayland-gtk-shell.h"
+
 #include <QBasicTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,6 +11,8 @@
 #include <QTimerEvent>
 #include <QWindow>
 #include <QWidget>
+#include <QtWaylandClient/QWaylandClientExtensionTemplate>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <utility>
 
@@ -152,6 +156,61 @@ Handover &handover()
     return *instance;
 }
 
+// GNOME's mutter places a Wayland window over its parent only if it is a modal dialog, and a
+// client says that through GNOME's own protocol (gtk_shell1), which Qt 6.4 does not speak. The
+// same protocol brings a window forward at once, back from minimised too (present), with no
+// token to be refused. A modal dialog of mutter's cannot minimise, and where GNOME attaches
+// such dialogs to their parents (org.gnome.mutter attach-modal-dialogs) a drag on one moves
+// the parent: a window that moves or minimises on its own stops being one first.
+class GtkShell : public QWaylandClientExtensionTemplate<GtkShell>, public QtWayland::gtk_shell1
+{
+public:
+    static constexpr int Version = 4; // release
+
+    explicit GtkShell(QObject *parent) : QWaylandClientExtensionTemplate(Version) { setParent(parent); }
+    // Binds now if the compositor offers it: Qt would bind only once the event loop runs,
+    // after the first windows are mapped.
+    void bindNow() { initialize(); }
+};
+
+// A window's gtk_surface1, made anew at each mapping, for Qt 6.4 gives the window a new
+// wl_surface at each. A child of the window, it goes with it.
+class GtkSurface : public QObject, public QtWayland::gtk_surface1
+{
+    Q_OBJECT // found among the window's children by its type
+public:
+    GtkSurface(QWidget &window, ::gtk_surface1 *object) : QObject(&window), QtWayland::gtk_surface1(object) {}
+    ~GtkSurface() override
+    {
+        if (version() >= GtkShell::Version)
+            release();
+        else
+            gtk_surface1_destroy(object());
+    }
+    bool modal = false; // mutter takes the window for a modal dialog of its parent
+};
+
+GtkShell *gtkShell()
+{
+    static QPointer<GtkShell> instance;
+    if (!instance)
+        instance = new GtkShell(QCoreApplication::instance());
+    instance->bindNow();
+    return instance->isActive() ? instance.data() : nullptr;
+}
+
+::wl_surface *surfaceOf(QWidget &window)
+{
+    QWindow *handle = window.windowHandle();
+    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+    return handle && native ? static_cast<::wl_surface *>(native->nativeResourceForWindow("surface", handle)) : nullptr;
+}
+
+GtkSurface *gtkSurface(QWidget &window)
+{
+    return window.findChild<GtkSurface *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 bool running()
@@ -174,14 +233,45 @@ void configure()
 void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
                   std::function<bool()> stillWanted)
 {
-    if (running())
-        handover().bringForward(window, inputWindow, remapIfRefused, std::move(stillWanted));
+    if (!running())
+        return;
+    // Time 0 skips the compositor's check against the user's last input: the request answers
+    // an input that has just reached the program.
+    if (GtkSurface *gtk = gtkSurface(window)) {
+        qCDebug(handoverLog, "presented");
+        gtk->present(0);
+        return;
+    }
+    handover().bringForward(window, inputWindow, remapIfRefused, std::move(stillWanted));
 }
 
 void mapping(QWidget &window)
 {
     if (running())
         handover().mapping(window);
+}
+
+void mapped(QWidget &window, bool modalDialog)
+{
+    if (!running())
+        return;
+    delete gtkSurface(window); // of the window's last mapping, whose surface is gone
+    GtkShell *shell = gtkShell();
+    ::wl_surface *surface = surfaceOf(window);
+    if (!shell || !surface)
+        return;
+    auto *gtk = new GtkSurface(window, shell->get_gtk_surface(surface));
+    if (modalDialog) {
+        gtk->set_modal();
+        gtk->modal = true;
+    }
+}
+
+void detach(QWidget &window)
+{
+    GtkSurface *gtk = running() ? gtkSurface(window) : nullptr;
+    if (gtk && std::exchange(gtk->modal, false))
+        gtk->unset_modal();
 }
 
 void focused(QWidget &window)
@@ -191,3 +281,5 @@ void focused(QWidget &window)
 }
 
 } // namespace toolkit::wayland
+
+#include "wayland.moc"

@@ -128,8 +128,10 @@ void Window::setVisible(bool visible)
     if (fresh)
         prepareMapping();
     QWidget::setVisible(true);
-    if (fresh)
+    if (fresh) {
+        wayland::mapped(*this, m_ownerWindow && modality::front() == this);
         m_keyboard.shown();
+    }
     raise();
     activateWindow();
 }
@@ -181,6 +183,7 @@ void Window::comeForward(const QWidget *inputWindow, bool remapIfRefused)
 
 void Window::minimize()
 {
+    wayland::detach(*this);
     m_minimiseAsked = true;
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }

@@ -52,6 +52,7 @@ bool WindowDrag::beginPlatformMove()
     QWindow *handle = m_window->windowHandle();
     bool moving = false;
     if (wayland::running()) {
+        wayland::detach(*m_window);
         moving = handle->startSystemMove();
     } else if (m_pressButton == Qt::LeftButton) {
         if (const std::optional<QPointF> pointer = x11::pointerHeldDown(m_window, m_pressButton)) {

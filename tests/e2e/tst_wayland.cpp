@@ -146,6 +146,7 @@ private slots:
     void windowOpenedByKeyShowsItsMarkAtOnce();
     void greetingComesForwardAtEveryClickOnTheMainWindow();
     void minimisedCloseUpIsGrantedBackAtEveryClick();
+    void modalWindowsOpenOverTheMainWindow();
 
 private:
     std::optional<QPoint> findMain(const QImage &shot) const;
@@ -161,6 +162,7 @@ private:
     QStringList handoverLines();
     bool handoverDecided(qsizetype from, QStringList &lines);
     static bool grantsActivation();
+    static bool presentsDialogs();
     bool answerGreeting(QPoint message) const;
     bool goneForGood(const QRect &stood, Finder find) const;
     QString markedIn(QPoint client, const QImage &picture, std::span<const layout::Control> controls) const;
@@ -351,6 +353,13 @@ bool WaylandE2E::grantsActivation()
 {
     const QString compositor = WaylandDriver::compositor();
     return compositor == QLatin1String("mutter") || compositor == QLatin1String("kwin");
+}
+
+// Mutter speaks GNOME's own protocol, with which the program has it place a modal window over
+// the main window and bring it forward at once (presented): no request to wait for, no remap.
+bool WaylandE2E::presentsDialogs()
+{
+    return WaylandDriver::compositor() == QLatin1String("mutter");
 }
 
 // Return, with the pointer over the greeting that stands at MESSAGE: it leaves the screen.
@@ -835,6 +844,9 @@ void WaylandE2E::draggedGreetingComesBackInFrontWhereItWas()
     QVERIFY(WaylandDriver::drag(*message + MessageStrip, target + MessageStrip, 1));
     QVERIFY2(waitFor([&] { return findMessage(WaylandDriver::screenshot()) == target; }),
              "the greeting cannot be dragged by its title strip");
+    const auto mainNow = findMain(WaylandDriver::screenshot());
+    QVERIFY2(mainNow == m_main, qPrintable(QStringLiteral("the drag of the greeting took the main window from %1 to %2")
+                                               .arg(describe(m_main), describe(mainNow))));
     // Mutter and KWin grant the activation that brings the greeting forward for the click
     // while the pointer is still over the window clicked, as a person's rests after a click.
     const QPoint bare = *m_main + layout::SkinBottomPlate.center();
@@ -944,9 +956,12 @@ void WaylandE2E::greetingComesForwardAtEveryClickOnTheMainWindow()
         from += lines.size();
         qInfo("%s, click %d: %s; the greeting seen in front %lld ms after the click",
               qPrintable(WaylandDriver::compositor()), click, qPrintable(lines.join(QLatin1String(", "))), inFrontMs);
-        // KWin grants every such request here; mutter 43 refuses some (see the note above
-        // minimisedCloseUpIsGrantedBackAtEveryClick), and its verdict then sticks like sway's.
-        if (WaylandDriver::compositor() == QLatin1String("kwin")) {
+        // KWin grants every such request here. Mutter keeps the greeting, its modal dialog, in
+        // front itself until the user moves it, and then presents it when told: nothing is asked.
+        if (presentsDialogs()) {
+            QVERIFY2(!lines.contains(QLatin1String("asked")) && !lines.contains(QLatin1String("remapped")),
+                     said().constData());
+        } else if (WaylandDriver::compositor() == QLatin1String("kwin")) {
             QVERIFY2(std::any_of(lines.begin(), lines.end(),
                                  [](const QString &line) { return line.startsWith(QLatin1String("granted")); })
                          && !lines.contains(QLatin1String("refused")) && !lines.contains(QLatin1String("remapped")),
@@ -966,9 +981,8 @@ void WaylandE2E::greetingComesForwardAtEveryClickOnTheMainWindow()
 // Mutter and KWin: the close-up minimised by its own glyph, then a click on the main window,
 // three times over: each time the close-up comes back in front with the keyboard. The program
 // has no keyboard while its modal window is minimised: it asks once the click has given it the
-// keyboard. KWin grants each request, and the close-up comes back where it stood, nothing
-// mapped afresh; mutter 43, on a busy machine, refuses some requests for reasons of its own
-// (the pointer rests on the window clicked), and then the close-up is mapped afresh.
+// keyboard. KWin grants each request, and mutter is told to present the close-up: either way
+// it comes back where it stood, nothing mapped afresh.
 void WaylandE2E::minimisedCloseUpIsGrantedBackAtEveryClick()
 {
     if (!grantsActivation())
@@ -1006,8 +1020,16 @@ void WaylandE2E::minimisedCloseUpIsGrantedBackAtEveryClick()
         from += lines.size();
         qInfo("%s, round %d: %s; the close-up seen again %lld ms after the click",
               qPrintable(WaylandDriver::compositor()), round, qPrintable(lines.join(QLatin1String(", "))), seenMs);
-        if (WaylandDriver::compositor() != QLatin1String("kwin"))
-            continue; // mutter: back, by a grant or a remap
+        if (presentsDialogs()) {
+            QVERIFY2(lines.contains(QLatin1String("presented")) && !lines.contains(QLatin1String("asked"))
+                         && !lines.contains(QLatin1String("remapped")),
+                     said().constData());
+            QVERIFY2(back == closeUp, qPrintable(QStringLiteral("round %1: the close-up comes back at %2, not where "
+                                                                "it stood, %3")
+                                                     .arg(round)
+                                                     .arg(describe(back), describe(closeUp))));
+            continue;
+        }
         // KWin may itself bring the close-up back with the main window it activates for the
         // click, before the program asks: then nothing is asked, and the click lands on it.
         const bool granted = std::any_of(lines.begin(), lines.end(),
@@ -1018,6 +1040,45 @@ void WaylandE2E::minimisedCloseUpIsGrantedBackAtEveryClick()
                                                             "stood, %3")
                                                  .arg(round)
                                                  .arg(describe(back), describe(closeUp))));
+    }
+    QVERIFY2(running(), stderrSoFar().constData());
+}
+
+// Mutter: the greeting and the close-up open over the main window, at the start and at every
+// reopening, as under X11: centred across it, and within it from top to bottom (mutter puts a
+// dialog a third of the way down its parent, or, attaching it, in the middle). The close-up,
+// as large as the main window, covers it exactly.
+void WaylandE2E::modalWindowsOpenOverTheMainWindow()
+{
+    if (!presentsDialogs())
+        QSKIP("only mutter places a window over its parent when told so; the others choose alone");
+    std::optional<QPoint> message, closeUp;
+    QVERIFY2((message = startAtGreeting()), qPrintable(m_failure));
+    const QRect mainOuter = MainOuter.translated(*m_main);
+    const auto overMain = [&](const QPoint &client, QSize size) {
+        const QRect rect(client, size);
+        return std::abs(rect.center().x() - mainOuter.center().x()) <= 1 && mainOuter.contains(rect);
+    };
+    const auto where = [&](const char *what, int time, const std::optional<QPoint> &at) {
+        return QStringLiteral("%1, opening %2: at %3, the main window's client area at %4")
+            .arg(QLatin1String(what)).arg(time).arg(describe(at), describe(m_main)).toLocal8Bit();
+    };
+    for (int time = 1; time <= 2; ++time) {
+        if (time > 1) {
+            QVERIFY(WaylandDriver::click(*m_main + layout::Image3));
+            message = settled(&WaylandE2E::findMessage, layout::MessageSign, MessageOuter, true);
+        }
+        QVERIFY2(message && overMain(*message, MessageSize), where("the greeting", time, message).constData());
+        qInfo("the greeting, opening %d: %d px below the main window's top", time, message->y() - mainOuter.top());
+        QVERIFY2(answerGreeting(*message), "the greeting stays after Return");
+    }
+    for (int time = 1; time <= 2; ++time) {
+        QVERIFY(WaylandDriver::doubleClick(*m_main + Planet4Icon));
+        closeUp = settled(&WaylandE2E::findCloseUp, layout::ZoomPlanetBox, MainOuter, true);
+        QVERIFY2(closeUp == m_main, where("the close-up", time, closeUp).constData());
+        QVERIFY(WaylandDriver::key(*closeUp + layout::ZoomTopBar.center(), QStringLiteral("Escape")));
+        QVERIFY2(goneForGood(QRect(*closeUp, MainClient.size()), &WaylandE2E::findCloseUp),
+                 "the close-up stays after Escape");
     }
     QVERIFY2(running(), stderrSoFar().constData());
 }

@@ -22,15 +22,28 @@ QRgb at(const QImage &image, int x, int y)
     return reinterpret_cast<const QRgb *>(image.constScanLine(y))[x];
 }
 
-using xdriver::moveTo;
+QPoint parking()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return {0, screen ? screen->geometry().height() - 1 : 0};
+}
 
 // Every action ends with the pointer below the output, where tools/with-wayland.sh leaves a
 // strip of X screen: out of the next screenshot, and the next action enters the output afresh.
 bool xdotool(QStringList args)
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        args << moveTo({0, screen->geometry().height() - 1});
-    return xdriver::xdotool(args);
+    return xdriver::xdotool(args << xdriver::moveTo(parking()));
+}
+
+// The pointer enters the output at the point, from below it. Nested mutter loses the first entry after a
+// window under its last known pointer position unmaps (it takes the pointer to be still there,
+// over the window below, and drops the entry and its clicks): there it enters twice.
+QStringList moveTo(QPoint at)
+{
+    QStringList args = xdriver::moveTo(at);
+    if (WaylandDriver::compositor() == QLatin1String("mutter"))
+        args << xdriver::moveTo(parking()) << xdriver::moveTo(at);
+    return args;
 }
 
 } // namespace
@@ -179,7 +192,7 @@ bool WaylandDriver::hover(QPoint at)
 
 bool WaylandDriver::hover(QPoint from, QPoint to)
 {
-    return xdotool(moveTo(from) + moveTo(to));
+    return xdotool(moveTo(from) + xdriver::moveTo(to));
 }
 
 bool WaylandDriver::drag(QPoint from, QPoint to, int button)
@@ -188,7 +201,7 @@ bool WaylandDriver::drag(QPoint from, QPoint to, int button)
     args << QStringLiteral("mousedown") << QString::number(button) << QStringLiteral("sleep") << QStringLiteral("0.3");
     constexpr int Steps = 10;
     for (int i = 1; i <= Steps; ++i) {
-        args << moveTo(from + (to - from) * i / Steps);
+        args << xdriver::moveTo(from + (to - from) * i / Steps);
         args << QStringLiteral("sleep") << QStringLiteral("0.02");
     }
     args << QStringLiteral("mouseup") << QString::number(button);
