@@ -58,7 +58,6 @@ using layout::MainSize;
 constexpr int LimitMs = 60000;   // for anything that should take a second or two
 constexpr int Iterations = 20000; // calls per handler
 constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
-constexpr int MinimisedMs = 20000; // ms sampled with every window minimised
 
 // ---- Figures ------------------------------------------------------------------------------
 
@@ -266,6 +265,12 @@ bool startShowing(QProcess &process, const QString &binary, const QStringList &a
     return true;
 }
 
+// BENCH_STEADY_SECONDS and BENCH_MINIMISED_SECONDS shorten a trial run's samples.
+int secondsFromEnvironment(const char *name, int fallback)
+{
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
+}
+
 // BENCH_FIRST_FRAME_ONLY: a quick trial of the start alone, each launch ended at its first frame.
 bool firstFrameOnly()
 {
@@ -379,7 +384,7 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
     const double idleWakeupsBefore = wakeups(process.processId());
     QElapsedTimer idle;
     idle.start();
-    QThread::msleep(MinimisedMs);
+    QThread::msleep(secondsFromEnvironment("BENCH_MINIMISED_SECONDS", 20) * 1000);
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
     // Minimised, not dismissed: the message is still up behind its icon.
     for (const xdriver::WindowId w : windows) {
@@ -401,9 +406,7 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
 
 int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
 {
-    const int steadySeconds = qEnvironmentVariableIsSet("BENCH_STEADY_SECONDS")
-                                  ? qEnvironmentVariableIntValue("BENCH_STEADY_SECONDS")
-                                  : 60;
+    const int steadySeconds = secondsFromEnvironment("BENCH_STEADY_SECONDS", 60);
     // The program and the widgetless floor show the same skin inside the same frame.
     const FirstFrame skinFrame(
         QImage(QString::fromLatin1(pictures::main::Skin)).convertToFormat(QImage::Format_RGB32), 1);
