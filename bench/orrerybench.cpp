@@ -30,7 +30,6 @@
 #include "widgetlesswindow.h"
 #include "xdriver.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,7 +58,6 @@ using layout::MainSize;
 constexpr int LimitMs = 60000;   // for anything that should take a second or two
 constexpr int Iterations = 20000; // calls per handler
 constexpr int PaintTicks = 200;   // orbit ticks watched for repaints
-constexpr int MinimisedMs = 20000; // ms sampled with every window minimised
 
 // ---- Figures ------------------------------------------------------------------------------
 
@@ -267,6 +265,12 @@ bool startShowing(QProcess &process, const QString &binary, const QStringList &a
     return true;
 }
 
+// BENCH_STEADY_SECONDS and BENCH_MINIMISED_SECONDS shorten a trial run's samples.
+int secondsFromEnvironment(const char *name, int fallback)
+{
+    return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
+}
+
 // BENCH_FIRST_FRAME_ONLY: a quick trial of the start alone, each launch ended at its first frame.
 bool firstFrameOnly()
 {
@@ -380,7 +384,7 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
     const double idleWakeupsBefore = wakeups(process.processId());
     QElapsedTimer idle;
     idle.start();
-    QThread::msleep(MinimisedMs);
+    QThread::msleep(secondsFromEnvironment("BENCH_MINIMISED_SECONDS", 20) * 1000);
     const double idleSeconds = idle.nsecsElapsed() / 1e9;
     // Minimised, not dismissed: the message is still up behind its icon.
     for (const xdriver::WindowId w : windows) {
@@ -402,9 +406,7 @@ bool minimised(const QString &binary, Run run, const FirstFrame &first)
 
 int benchLaunches(const std::array<QString, 3> &binaries, int rounds)
 {
-    const int steadySeconds = qEnvironmentVariableIsSet("BENCH_STEADY_SECONDS")
-                                  ? qEnvironmentVariableIntValue("BENCH_STEADY_SECONDS")
-                                  : 60;
+    const int steadySeconds = secondsFromEnvironment("BENCH_STEADY_SECONDS", 60);
     // The program and the widgetless floor show the same skin inside the same frame.
     const FirstFrame skinFrame(
         QImage(QString::fromLatin1(pictures::main::Skin)).convertToFormat(QImage::Format_RGB32), 1);
@@ -536,26 +538,36 @@ private:
     RepaintWatch &m_watch;
 };
 
-void collectBounds(QAccessibleInterface *parent, std::vector<QRect> &rects)
+// Where the elements of CONTAINER stand, in window coordinates, each panel's own after it: read
+// from the toolkit itself, not from what a screen reader is shown, which leaves the bodies out.
+// CLIENT is where the window's client area begins; CLIP what of the container shows. A hidden
+// element stands nowhere: an empty rectangle keeps every element's place in the list.
+void collectElements(const toolkit::Container &container, QPoint client, const QRect &clip, std::vector<QRect> &rects)
 {
-    for (int i = 0; i < parent->childCount(); ++i) {
-        if (QAccessibleInterface *child = parent->child(i)) {
-            rects.push_back(child->rect());
-            collectBounds(child, rects);
-        }
+    for (const toolkit::Element *element : container.elements()) {
+        const QRect shown = element->isVisible() ? element->clientGeometry().translated(client) & clip : QRect();
+        rects.push_back(shown);
+        if (const auto *panel = qobject_cast<const toolkit::Panel *>(element))
+            collectElements(*panel, client, shown, rects);
     }
 }
 
-// The bounds of everything inside a widget window that accessibility exposes, in window
-// coordinates: the elements, whether widgets or drawn by their window.
-std::vector<QRect> elementBounds(QWidget &window)
+std::vector<QRect> elementBounds(const toolkit::Window &window)
 {
     std::vector<QRect> rects;
-    if (QAccessibleInterface *root = QAccessible::queryAccessibleInterface(&window))
-        collectBounds(root, rects);
-    const QPoint origin = window.mapToGlobal(QPoint());
-    for (QRect &r : rects)
-        r.translate(-origin);
+    const QRect client = window.clientRect();
+    collectElements(window, client.topLeft(), client, rects);
+    return rects;
+}
+
+// The same for the widget baseline, whose bodies are child widgets.
+std::vector<QRect> childBounds(const QWidget &window)
+{
+    std::vector<QRect> rects;
+    for (const QWidget *child : window.findChildren<QWidget *>()) {
+        rects.push_back(child->isVisibleTo(&window) ? QRect(child->mapTo(&window, QPoint()), child->size())
+                                                    : QRect());
+    }
     return rects;
 }
 
@@ -637,7 +649,7 @@ int benchPaint()
     {
         baseline::MainWindow window;
         window.stopTimers();
-        RepaintWatch watch([&] { return elementBounds(window); });
+        RepaintWatch watch([&] { return childBounds(window); });
         WidgetPaints paints(&window, watch);
         window.show();
         watchTicks(window.windowHandle(), watch, [&] { window.orbitTick(); });
@@ -743,7 +755,7 @@ int benchHandlers()
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    toolkit::installAccessibility(); // the program's elements report their bounds through it
+    toolkit::installAccessibility(); // as the program does: the handlers run with its listener
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     if (mode == QLatin1String("launches") && args.size() == 6)

@@ -14,8 +14,10 @@
 # the widgetless floor.
 # Both floors draw what the program draws: the clock's six fields and the message's Czech line
 # as text in the program's fonts, beside their bodies and background.
-# BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name) and BENCH_STEADY_SECONDS (default 60)
-# shorten a trial run; BENCH_FIRST_FRAME_ONLY=1 ends each launch at its first frame.
+# BENCH_ROUNDS (default 5; BENCH_PAIRS is its older name), BENCH_STEADY_SECONDS (default 60) and
+# BENCH_MINIMISED_SECONDS (default 20) shorten a trial run; BENCH_FIRST_FRAME_ONLY=1 ends each
+# launch at its first frame. The exit status says whether every step ran, never whether a
+# target was met: a missed target is a row marked FAIL and counted at the end.
 set -euo pipefail
 
 [[ $# -eq 1 ]] || { echo "usage: bench/run.sh BUILD_DIR" >&2; exit 2; }
@@ -31,6 +33,8 @@ for file in "$bench" "$program" "$baseline" "$floor"; do
 done
 rounds=${BENCH_ROUNDS:-${BENCH_PAIRS:-5}}
 steady=${BENCH_STEADY_SECONDS:-60}
+minimised=${BENCH_MINIMISED_SECONDS:-20}
+export BENCH_STEADY_SECONDS=$steady BENCH_MINIMISED_SECONDS=$minimised
 
 results=$(mktemp)
 log=$(mktemp)
@@ -46,12 +50,12 @@ step() {
         exit 1
     fi
 }
-echo "run.sh: $rounds rounds of three launches of $steady s steady running each, and the minimised floor; this takes a while" >&2
+echo "run.sh: $rounds rounds of three launches of $steady s steady running and $minimised s minimised each, and the minimised floor; this takes a while" >&2
 step "the launches" "$root/tools/with-x.sh" "$bench" launches "$program" "$baseline" "$floor" "$rounds"
 step "the repaints" "$root/tools/with-x.sh" "$bench" paint
 step "the handlers" env QT_QPA_PLATFORM=offscreen "$bench" handlers
 
-echo "command: BENCH_ROUNDS=$rounds BENCH_STEADY_SECONDS=$steady $command"
+echo "command: BENCH_ROUNDS=$rounds BENCH_STEADY_SECONDS=$steady BENCH_MINIMISED_SECONDS=$minimised $command"
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "medians (and ranges) of $rounds launches each; targets judged on the medians"
 [[ $rounds -ge 5 ]] || echo "note: fewer than 5 rounds, a trial run only"
