@@ -317,6 +317,13 @@ public:
     const Window &toolkitWindow() const { return *static_cast<const Window *>(widget()); }
 
     QAccessible::Role role() const override { return toolkitWindow().accessibleRole(); }
+    // A blocked window takes no input, as a disabled one takes none.
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.disabled = s.disabled || modality::isBlocked(widget());
+        return s;
+    }
     int childCount() const override { return Children<Container>::count(toolkitWindow()); }
     QAccessibleInterface *child(int index) const override { return Children<Container>::at(toolkitWindow(), index); }
     int indexOfChild(const QAccessibleInterface *child) const override

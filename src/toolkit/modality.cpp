@@ -1,6 +1,5 @@
 #include "modality.h"
 #include "ending.h"
-#include "wayland.h"
 #include "window.h"
 
 #include <QApplication>
@@ -79,15 +78,16 @@ bool isBlocked(const QWidget *window)
     return modal && window != modal;
 }
 
-// A blocked window is disabled too: assistive tools see it so, and it ends its gestures. The
-// flags follow the showings, whatever order they end in. (Qt's own modality would also hint
-// the window manager, and several window managers then refuse to minimise a modal window that
-// has a task-bar entry of its own.)
+// Whether a window is blocked is read from the showings alone, whatever order they end in,
+// as Qt's own modality reads its modal windows: no window keeps a flag of its own that a
+// caller could set otherwise. The windows hear of each change. (Qt's own modality would also
+// hint the window manager, and several window managers then refuse to minimise a modal window
+// that has a task-bar entry of its own.)
 void applyBlocks()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (auto *window = qobject_cast<Window *>(w))
-            window->setEnabled(!isBlocked(window));
+            window->blockChanged();
     }
 }
 
@@ -128,8 +128,6 @@ void hidden(Window &window)
 // user has minimised the modal window. The key then acts in the modal window: no key is lost.
 bool intercept(Window &window, QEvent &event)
 {
-    if (event.type() == QEvent::FocusIn)
-        wayland::focused(window);
     Window *modal = front();
     if (!modal || modal == &window)
         return false;
@@ -151,7 +149,7 @@ bool intercept(Window &window, QEvent &event)
         return true;
     }
     case QEvent::FocusIn:
-        if (!modal->isMinimised())
+        if (!modal->presence().minimised)
             bringForward(*modal, Input::Activation, &window);
         return false;
     default:

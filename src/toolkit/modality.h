@@ -24,6 +24,7 @@ Window *front();
 // Test seam: whether WINDOW's modal showing is still on the stack, its loop not yet returned
 // (an ended showing too); the tests wait on it. The program asks front().
 bool isShowing(const Window &window);
+// The one answer to whether WINDOW is blocked: a modal showing of another window runs.
 bool isBlocked(const QWidget *window);
 
 // Whether WINDOW's native EVENT is taken here (input for a blocked window), before the

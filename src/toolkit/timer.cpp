@@ -17,8 +17,9 @@ qint64 now()
 
 } // namespace
 
-Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler)
-    : QObject(parent), m_handler(std::move(handler)), m_interval(intervalMs), m_due(now() + intervalMs)
+Timer::Timer(QObject *parent, int intervalMs, std::function<void()> handler, std::function<bool()> seen)
+    : QObject(parent), m_handler(std::move(handler)), m_seen(std::move(seen)), m_interval(intervalMs),
+      m_due(now() + intervalMs)
 {
     connect(&m_timer, &QTimer::timeout, this, &Timer::wake);
     restart();
@@ -34,9 +35,10 @@ void Timer::restart()
         m_timer.stop();
         return;
     }
-    const bool live = m_seen && !m_owing;
-    const Qt::TimerType type = live ? Qt::CoarseTimer : m_seen ? Qt::PreciseTimer : Qt::VeryCoarseTimer;
-    const int interval = live ? m_interval : m_seen ? 0 : UnseenWakeMs;
+    const bool seen = this->seen();
+    const bool live = seen && !m_owing;
+    const Qt::TimerType type = live ? Qt::CoarseTimer : seen ? Qt::PreciseTimer : Qt::VeryCoarseTimer;
+    const int interval = live ? m_interval : seen ? 0 : UnseenWakeMs;
     if (m_timer.isActive() && m_timer.timerType() == type && m_timer.interval() == interval)
         return; // a running live timer goes on as it is: a restart would shift its wakeups
     m_timer.setTimerType(type);
@@ -66,12 +68,9 @@ void Timer::release()
     restart();
 }
 
-void Timer::setSeen(bool seen)
+void Timer::seenChanged()
 {
-    if (seen == m_seen)
-        return;
-    m_seen = seen;
-    m_owing = seen; // what fell due meanwhile shows in the first frame
+    m_owing = seen(); // seen again: what fell due meanwhile shows in the first frame
     restart();
 }
 
@@ -79,7 +78,7 @@ void Timer::setSeen(bool seen)
 // in the timer's own time.
 void Timer::wake()
 {
-    if (m_seen && !m_owing) {
+    if (seen() && !m_owing) {
         m_due = now() + m_interval;
         tick();
     } else {

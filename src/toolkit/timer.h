@@ -17,8 +17,9 @@ class Timer : public QObject
 {
     Q_OBJECT
 public:
-    // Created enabled, as every timer of the program is, and seen.
-    Timer(QObject *parent, int intervalMs, std::function<void()> handler);
+    // Created enabled, as every timer of the program is. SEEN says whether anybody can see
+    // what the ticks change (live ticks, or ticks batched as above); none: always.
+    Timer(QObject *parent, int intervalMs, std::function<void()> handler, std::function<bool()> seen = {});
 
     bool isEnabled() const { return m_enabled; }
     // Enabling an enabled timer changes nothing; a newly enabled one ticks one interval later.
@@ -27,8 +28,8 @@ public:
     // holds its timers until its first frame).
     void hold();
     void release();
-    // Whether anybody can see what the timer's ticks change: live ticks, or ticks batched as above.
-    void setSeen(bool seen);
+    // What SEEN says has changed.
+    void seenChanged();
 
 private:
     friend class TimerProbe; // the tests' view of the schedule (tests/support)
@@ -37,14 +38,15 @@ private:
     void tick();
     void restart();
     bool canTick() const { return m_enabled && !m_held && !m_inTick; }
+    bool seen() const { return !m_seen || m_seen(); }
 
     QTimer m_timer;
     std::function<void()> m_handler;
+    std::function<bool()> m_seen;
     int m_interval; // ms
     qint64 m_due;   // ms of the steady clock: when the next tick falls due
     bool m_enabled = true;
     bool m_held = false;
-    bool m_seen = true;
     bool m_owing = false; // seen again: the ticks that fell due unseen run at the next wakeup
     // A tick may run a nested event loop (a modal showing): while it runs, a re-enabled timer
     // waits for it to return.

@@ -51,21 +51,27 @@ class Handover : public QObject
 public:
     using QObject::QObject;
 
-    void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+    explicit Handover(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Handover::focused);
+    }
+
+    void bringForward(QWidget &window, const QWidget *inputWindow, std::function<void()> remap,
                       std::function<bool()> stillWanted)
     {
         // A window still coming up is put in front with the keyboard by its mapping: only the
         // user's own input asks for it.
-        if (!remapIfRefused && &window == m_mapped && m_mappedAt.elapsed() < ActivationWaitMs)
+        if (!remap && &window == m_mapped && m_mappedAt.elapsed() < ActivationWaitMs)
             return;
         if (g_verdict == Verdict::Refuses) {
-            if (remapIfRefused)
-                remap(window);
+            if (remap)
+                remapNow(remap);
             return;
         }
         const bool waiting = m_timer.isActive() && m_window == &window;
         m_window = &window;
-        m_remap = (waiting && m_remap) || remapIfRefused;
+        if (remap || !waiting)
+            m_remap = std::move(remap);
         m_stillWanted = std::move(stillWanted);
         if (waiting && m_asked.isValid())
             return; // asked already: one answer serves both inputs
@@ -77,9 +83,20 @@ public:
         m_timer.start(ActivationWaitMs, this);
     }
 
-    void focused(QWidget &window)
+    void mapping(QWidget &window)
     {
-        if (&window != m_window) {
+        m_mapped = &window;
+        m_mappedAt.start();
+    }
+
+private:
+    // One of the program's windows got the keyboard: the grant of the request, or the focus
+    // that a request waits for.
+    void focused(QWindow *window)
+    {
+        if (!window)
+            return;
+        if (!m_window || window != m_window->windowHandle()) {
             // Once Qt has taken the focus change whole: the request takes its serial then.
             if (std::exchange(m_askWhenFocused, false))
                 QMetaObject::invokeMethod(this, [this] { ask(); }, Qt::QueuedConnection);
@@ -90,14 +107,8 @@ public:
         qCDebug(handoverLog, "granted after %lld ms", m_asked.elapsed());
         m_asked.invalidate();
         m_timer.stop();
-        m_remap = false;
+        m_remap = {};
         g_verdict = Verdict::Grants;
-    }
-
-    void mapping(QWidget &window)
-    {
-        m_mapped = &window;
-        m_mappedAt.start();
     }
 
 protected:
@@ -105,7 +116,7 @@ protected:
     {
         m_timer.stop();
         m_askWhenFocused = false;
-        const bool remapIfRefused = std::exchange(m_remap, false);
+        const std::function<void()> remap = std::exchange(m_remap, {});
         if (!m_window || !m_stillWanted() || m_window->isActiveWindow())
             return;
         if (m_asked.isValid()) {
@@ -113,19 +124,17 @@ protected:
             if (g_verdict == Verdict::Unknown)
                 g_verdict = Verdict::Refuses;
         }
-        if (remapIfRefused) {
+        if (remap) {
             m_asked.invalidate();
-            remap(*m_window);
+            remapNow(remap);
         }
     }
 
 private:
-    void remap(QWidget &window)
+    static void remapNow(const std::function<void()> &remap)
     {
         qCDebug(handoverLog, "remapped");
-        mapping(window);
-        window.QWidget::setVisible(false); // the toolkit window's own hide would end its modal showing
-        window.QWidget::setVisible(true);
+        remap();
     }
 
     void ask()
@@ -141,7 +150,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_mapped; // the window last mapped afresh,
     QElapsedTimer m_mappedAt;   // and since when
-    bool m_remap = false;
+    std::function<void()> m_remap; // where a refusal is to be met by a remap
     bool m_askWhenFocused = false; // the input's window has not had Qt's keyboard focus yet
     QElapsedTimer m_asked;        // since the request, while its grant counts as one
     std::function<bool()> m_stillWanted;
@@ -230,7 +239,7 @@ void configure()
 // Qt 6.4's request (QWindow::requestActivate) takes its token from the focused surface with
 // the serial of the last input: the compositor grants it only once Qt has taken the focus
 // change that the input brought.
-void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+void bringForward(QWidget &window, const QWidget *inputWindow, std::function<void()> remap,
                   std::function<bool()> stillWanted)
 {
     if (!running())
@@ -242,7 +251,7 @@ void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefus
         gtk->present(0);
         return;
     }
-    handover().bringForward(window, inputWindow, remapIfRefused, std::move(stillWanted));
+    handover().bringForward(window, inputWindow, std::move(remap), std::move(stillWanted));
 }
 
 void mapping(QWidget &window)
@@ -272,12 +281,6 @@ void detach(QWidget &window)
     GtkSurface *gtk = running() ? gtkSurface(window) : nullptr;
     if (gtk && std::exchange(gtk->modal, false))
         gtk->unset_modal();
-}
-
-void focused(QWidget &window)
-{
-    if (running())
-        handover().focused(window);
 }
 
 } // namespace toolkit::wayland

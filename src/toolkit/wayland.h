@@ -17,10 +17,10 @@ void configure();
 
 // Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for from
 // INPUT_WINDOW, the window that took the input (null: any), once Qt has its keyboard focus.
-// REMAP_IF_REFUSED: where the compositor refuses, map the window afresh. Nothing happens once
+// Where the compositor refuses, REMAP (if any) maps the window afresh. Nothing happens once
 // STILL_WANTED says no. A compositor that speaks GNOME's protocol (mutter) is told to present
 // the window instead, at once.
-void bringForward(QWidget &window, const QWidget *inputWindow, bool remapIfRefused,
+void bringForward(QWidget &window, const QWidget *inputWindow, std::function<void()> remap,
                   std::function<bool()> stillWanted);
 // WINDOW is about to be mapped afresh: coming up, it is put in front with the keyboard by the
 // compositor, and the desktop's activating another window meanwhile asks nothing for it.
@@ -32,8 +32,5 @@ void mapped(QWidget &window, bool modalDialog);
 // WINDOW is about to move or minimise on its own: a compositor that would keep a modal dialog
 // with its parent, or not minimise it, is told that it is one no more.
 void detach(QWidget &window);
-// WINDOW, one of the program's, got the keyboard: the grant of its request, or the focus that
-// a request waits for.
-void focused(QWidget &window);
 
 } // namespace toolkit::wayland

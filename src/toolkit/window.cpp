@@ -58,7 +58,7 @@ void Window::setBackground(const QColor &colour, const QPixmap &picture)
 // when it comes back.
 void Window::invalidate(const QRect &rect)
 {
-    if (m_onScreen)
+    if (m_presence.onScreen)
         update(rect.translated(m_border, m_border));
     else
         m_stale = true;
@@ -66,10 +66,9 @@ void Window::invalidate(const QRect &rect)
 
 Timer *Window::addTimer(int intervalMs, std::function<void()> handler)
 {
-    auto *timer = new Timer(this, intervalMs, std::move(handler));
+    auto *timer = new Timer(this, intervalMs, std::move(handler), [this] { return m_presence.onScreen; });
     if (!m_firstFrameShown)
         timer->hold();
-    timer->setSeen(m_onScreen);
     m_timers.push_back(timer);
     return timer;
 }
@@ -92,10 +91,10 @@ void Window::createNativeWindow()
     create();
     windowHandle()->installEventFilter(this);
     // Shown, hidden, minimised or restored by the program itself, the window is on or off the
-    // screen at once, before the platform's expose or state event (see onScreenChanged()).
-    const auto recheck = [this] { m_onScreen = readOnScreen(); };
-    connect(windowHandle(), &QWindow::visibleChanged, this, recheck);
-    connect(windowHandle(), &QWindow::windowStateChanged, this, recheck);
+    // screen at once, before the platform's expose or state event.
+    const auto note = [this] { notePresence(); };
+    connect(windowHandle(), &QWindow::visibleChanged, this, note);
+    connect(windowHandle(), &QWindow::windowStateChanged, this, note);
     // To the window manager a transient of its owner (a dialog stays above it, and goes with
     // it when it is minimised); on Wayland the owner is the toplevel's parent.
     if (m_ownerWindow) {
@@ -125,25 +124,34 @@ void Window::setVisible(bool visible)
         }
     }
     restore();
-    if (fresh)
-        prepareMapping();
-    QWidget::setVisible(true);
     if (fresh) {
-        wayland::mapped(*this, m_ownerWindow && modality::front() == this);
+        map();
         m_keyboard.shown();
     }
     raise();
     activateWindow();
 }
 
-// What a fresh mapping needs from the window manager and the compositor, told before Qt maps
-// the window: they read it at the mapping.
-void Window::prepareMapping()
+// The one way onto the screen: what a fresh mapping needs from the window manager and the
+// compositor is told before Qt maps the window, for they read it at the mapping, and what
+// needs the mapped surface right after, before anything is drawn on it.
+void Window::map()
 {
     wayland::mapping(*this);
     x11::mapNormally(this);
     if (m_taskBar == TaskBar::NoEntry)
         x11::skipTaskBar(this);
+    QWidget::setVisible(true);
+    wayland::mapped(*this, m_ownerWindow && modality::front() == this);
+}
+
+// Mapped afresh where the platform cannot raise it otherwise (wayland.h): hidden and shown
+// natively, its modal showing, keyboard and place in the program going on.
+void Window::remap()
+{
+    QWidget::setVisible(false);
+    endGestures();
+    map();
 }
 
 void Window::showModal()
@@ -153,19 +161,36 @@ void Window::showModal()
 
 void Window::restore()
 {
-    m_minimiseAsked = false;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    notePresence(Asked::Restore);
 }
 
-// Minimised by the window manager counts as off the screen even where it keeps the window
-// mapped, and so exposed, for its overviews (mutter does). What the window asked alone does
-// not: a compositor may refuse to minimise (sway), and the window then stays in view.
-bool Window::readOnScreen() const
+// The one writer of the presence, from the native window's state (its filter, eventFilter(),
+// sees a change before the widget does) and what the window asked. Minimised by the window
+// manager counts as off the screen even where it keeps the window mapped, and so exposed, for
+// its overviews (mutter does). Back on the screen, the window paints what changed meanwhile;
+// its first frame is painted as the expose that brings it is handled, before any of its
+// timers can tick.
+void Window::notePresence(Asked asked)
 {
+    if (asked != Asked::Nothing)
+        m_presence.minimiseAsked = asked == Asked::Minimise;
     const QWindow *w = windowHandle();
-    // The native window's state: its filter (eventFilter()) sees a change before the widget does.
-    return w && w->isVisible() && w->isExposed() && !(w->windowStates() & Qt::WindowMinimized);
+    const bool platformMinimised = w && (w->windowStates() & Qt::WindowMinimized);
+    m_presence.minimised = platformMinimised || m_presence.minimiseAsked;
+    const bool onScreen = w && w->isVisible() && w->isExposed() && !platformMinimised;
+    if (onScreen == m_presence.onScreen)
+        return;
+    m_presence.onScreen = onScreen;
+    if (onScreen && std::exchange(m_stale, false))
+        update();
+    if (onScreen && !std::exchange(m_firstFrameShown, true)) {
+        for (Timer *timer : m_timers)
+            timer->release();
+    }
+    for (Timer *timer : m_timers)
+        timer->seenChanged();
 }
 
 // On Wayland only the compositor raises a window or gives it the keyboard: it is asked.
@@ -173,8 +198,15 @@ void Window::comeForward(const QWidget *inputWindow, bool remapIfRefused)
 {
     restore();
     if (wayland::running()) {
-        wayland::bringForward(*this, inputWindow, remapIfRefused,
-                              [w = QPointer<Window>(this)] { return w && w->isVisible() && !modality::isBlocked(w); });
+        const QPointer<Window> self(this);
+        std::function<void()> remap;
+        if (remapIfRefused)
+            remap = [self] {
+                if (self)
+                    self->remap();
+            };
+        wayland::bringForward(*this, inputWindow, std::move(remap),
+                              [self] { return self && self->isVisible() && !modality::isBlocked(self); });
         return;
     }
     raise();
@@ -184,8 +216,8 @@ void Window::comeForward(const QWidget *inputWindow, bool remapIfRefused)
 void Window::minimize()
 {
     wayland::detach(*this);
-    m_minimiseAsked = true;
     setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+    notePresence(Asked::Minimise);
 }
 
 // The window's own native events (see createNativeWindow()), in three steps whose order
@@ -205,11 +237,11 @@ void Window::noteState(const QEvent &event)
 {
     switch (event.type()) {
     case QEvent::FocusIn:
-        m_minimiseAsked = false;
+        notePresence(Asked::Restore); // active again: whatever the window asked is past
         break;
     case QEvent::Expose:
     case QEvent::WindowStateChange:
-        onScreenChanged();
+        notePresence();
         break;
     default:
         break;
@@ -231,22 +263,6 @@ void Window::followGestures(const QEvent &event)
     default:
         break;
     }
-}
-
-// Exposes and minimising take the window on and off the screen. Back on it, it paints what
-// changed meanwhile; its first frame is painted as this expose is handled, before any of its
-// timers can tick.
-void Window::onScreenChanged()
-{
-    const bool shown = m_onScreen = readOnScreen();
-    if (shown && std::exchange(m_stale, false))
-        update();
-    if (shown && !std::exchange(m_firstFrameShown, true)) {
-        for (Timer *timer : m_timers)
-            timer->release();
-    }
-    for (Timer *timer : m_timers)
-        timer->setSeen(shown);
 }
 
 // The frame, the background and the elements, over the dirty region only: a tick dirties a
@@ -338,15 +354,19 @@ bool Window::focusNextPrevChild(bool next)
     return m_keyboard.moveFocus(next);
 }
 
-// A blocked window is disabled (modality.h): it ends its gestures, whose releases it will not
-// see, and keeps its focus to itself, for the keys go to the modal window.
+// A blocked window keeps its focus to itself: the keys go to the modal window.
 void Window::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        endGestures();
     if (event->type() == QEvent::ActivationChange && !modality::isBlocked(this))
         m_keyboard.announceFocus();
     QWidget::changeEvent(event);
+}
+
+// Blocked, the window ends its gestures: their releases will not reach it.
+void Window::blockChanged()
+{
+    if (modality::isBlocked(this))
+        endGestures();
 }
 
 // A press, and the drag it began, end with the window's showing or its taking input: their

@@ -51,11 +51,22 @@ public:
     // returns at once.
     void showModal();
     void minimize();
-    // Minimised, as Qt knows it or as the window last asked to be: a Wayland compositor never
-    // tells a client that it has minimised or restored a window. Active again, or shown
-    // afresh, the window is restored. This is what the user did: showsOnScreen() says what
-    // shows.
-    bool isMinimised() const { return isMinimized() || m_minimiseAsked; }
+    // Where the window stands for the user. One state, written at each change of the native
+    // window's state and at each minimise or restore the window asks for, from which the
+    // elements, the timers and modality read.
+    struct Presence {
+        // Shown, exposed and not minimised as the platform says: the window paints, its
+        // timers tick live. Off the screen it paints nothing and its timers batch their ticks
+        // (timer.h). A minimise the platform has not confirmed leaves it on the screen: a
+        // compositor may refuse one (sway), and the window then stays in view.
+        bool onScreen = false;
+        // Minimised by the user or the program: as the platform says, or as the window last
+        // asked (a Wayland compositor never tells a client), until it is restored, active
+        // again or shown afresh.
+        bool minimised = false;
+        bool minimiseAsked = false; // the part of it that the platform does not tell
+    };
+    const Presence &presence() const { return m_presence; }
     void restore();
     // In front, restored, with the keyboard, for input that INPUT_WINDOW took (null: none).
     // REMAP_IF_REFUSED: where the platform refuses to raise a shown window (some Wayland
@@ -81,15 +92,14 @@ public:
     void activate(Element *element);
 
     void invalidate(const QRect &rect) override;
-    // The window shows on the screen: shown, exposed, not minimised as Qt knows it; known at
-    // each change of its state rather than asked at every repaint request. Off the screen it
-    // paints nothing and its timers batch their ticks (timer.h).
-    bool showsOnScreen() const override { return m_onScreen; }
+    bool showsOnScreen() const override { return m_presence.onScreen; }
     void changedOffScreen() override { m_stale = true; }
     Window *hostWindow() override { return this; }
     QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
     void setEndsProgramOnClose(bool ends) { m_endsProgramOnClose = ends; }
+    // Whether the window is blocked may have changed (modality.h, which answers it).
+    void blockChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -107,11 +117,12 @@ private:
     void ensureLoaded();
     void endGestures();
     void createNativeWindow();
-    void prepareMapping();
-    bool readOnScreen() const;
+    void map();
+    void remap();
+    enum class Asked { Nothing, Minimise, Restore };
+    void notePresence(Asked asked = Asked::Nothing);
     void noteState(const QEvent &event);
     void followGestures(const QEvent &event);
-    void onScreenChanged();
     void routePress(Element *element, Qt::MouseButton button, bool twice);
 
     int m_border; // px: the frame's width
@@ -122,9 +133,8 @@ private:
     bool m_placed = false;
     bool m_firstFrameShown = false;
     bool m_stale = false; // changed while off the screen
-    bool m_onScreen = false;
     bool m_endsProgramOnClose = false;
-    bool m_minimiseAsked = false;
+    Presence m_presence; // written by notePresence() alone
     std::function<void()> m_load;
     std::function<void()> m_mouseDown;
     std::vector<Element *> m_readingOrder;

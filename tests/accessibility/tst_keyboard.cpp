@@ -205,7 +205,7 @@ void TestKeyboard::secondaryWindowsAnswerTheirKeys()
         main->pl4i_DblClick();
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QCOMPARE(closedByKey, closes);
-    QVERIFY(main->isEnabled());
+    QVERIFY(!toolkit::modality::isBlocked(main.get()));
     QVERIFY(!toolkit::isEnding());
 }
 

@@ -273,7 +273,7 @@ void TestScreenReader::actionRequestReturnsBeforeTheModalWindowItOpens()
     Steps steps;
     steps.then(QStringLiteral("close-up up"), [] { return topLevel<CloseUpWindow>() && topLevel<CloseUpWindow>()->isVisible(); },
                [&] {
-                   blockedMain = !main.isEnabled();
+                   blockedMain = toolkit::modality::isBlocked(&main);
                    topLevel<CloseUpWindow>()->pl4i_DblClick();
                    back = true;
                });
@@ -281,7 +281,7 @@ void TestScreenReader::actionRequestReturnsBeforeTheModalWindowItOpens()
     QAccessibleInterface *planet = accessible(main.findChild<QObject *>(QStringLiteral("pl4i")));
     planet->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QVERIFY(!topLevel<CloseUpWindow>()); // the request has returned; the press is yet to come
-    QTRY_VERIFY_WITH_TIMEOUT(back && main.isEnabled(), Generous);
+    QTRY_VERIFY_WITH_TIMEOUT(back && !toolkit::modality::isBlocked(&main), Generous);
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY(blockedMain);
 }

@@ -72,6 +72,7 @@ private slots:
     void blockedWindowHandsTheInputOn();
     void showingTwiceOnlyBringsTheWindowForward();
     void blocksFollowTheShowingsInAnyOrder();
+    void blockIsReadFromTheShowingsNotFromAFlag();
     void pressBeforeTheBlockEndsWithIt();
     void destroyedWindowEndsItsShowing();
     void ctrlQOnTheBlockedWindowEndsTheProgram(); // last: the program ends
@@ -231,9 +232,9 @@ void TestModality::blocksFollowTheShowingsInAnyOrder()
                [&] { QTimer::singleShot(0, &main, [&] { main.pl4i_DblClick(); }); })
         .then(QStringLiteral("the close-up up over it"), [&] { return inCharge(topLevel<CloseUpWindow>()); },
               [&] {
-                  greetingBlocked = !topLevel<MessageWindow>()->isEnabled();
+                  greetingBlocked = toolkit::modality::isBlocked(topLevel<MessageWindow>());
                   topLevel<MessageWindow>()->hide();
-                  mainBlocked = !main.isEnabled();
+                  mainBlocked = toolkit::modality::isBlocked(&main);
                   topLevel<CloseUpWindow>()->hide();
               });
     steps.start();
@@ -241,8 +242,39 @@ void TestModality::blocksFollowTheShowingsInAnyOrder()
     QVERIFY2(steps.finished(), qPrintable(steps.failure()));
     QVERIFY2(greetingBlocked, "the greeting takes input under the close-up");
     QVERIFY2(mainBlocked, "the main window takes input while the close-up is still up");
-    QVERIFY(main.isEnabled());
-    QVERIFY(topLevel<MessageWindow>()->isEnabled() && topLevel<CloseUpWindow>()->isEnabled());
+    QVERIFY(!toolkit::modality::isBlocked(&main));
+    QVERIFY(!toolkit::modality::isBlocked(topLevel<MessageWindow>()) && !toolkit::modality::isBlocked(topLevel<CloseUpWindow>()));
+}
+
+// Whether a window is blocked is the showings' answer alone: a caller setting a window's enabled
+// flag neither unblocks it for assistive tools nor has its own choice undone when a showing
+// ends.
+void TestModality::blockIsReadFromTheShowingsNotFromAFlag()
+{
+    QuietMainWindow main;
+    main.show();
+    QAccessibleInterface *mainRead = QAccessible::queryAccessibleInterface(&main);
+    bool readDisabled = false;
+    Steps steps;
+    steps.then(QStringLiteral("the greeting up"), [&] { return inCharge(topLevel<MessageWindow>()); },
+               [&] {
+                   main.setEnabled(true); // someone else's enabling
+                   readDisabled = mainRead->state().disabled;
+                   topLevel<MessageWindow>()->hide();
+               });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY2(readDisabled, "the blocked main window, enabled by a caller, reads as taking input");
+    QVERIFY(!mainRead->state().disabled);
+
+    main.setEnabled(false); // someone else's disabling, for reasons of its own
+    steps.then(QStringLiteral("the greeting up again"), [&] { return inCharge(topLevel<MessageWindow>()); },
+               [&] { topLevel<MessageWindow>()->hide(); });
+    steps.start();
+    main.mymsg(QStringLiteral("TELVARO"), QStringLiteral("text"));
+    QVERIFY2(steps.finished(), qPrintable(steps.failure()));
+    QVERIFY2(!main.isEnabled(), "the end of a modal showing enabled a window that a caller had disabled");
 }
 
 // A left press on a control, and the window blocked before its release, which a blocked window
@@ -280,7 +312,7 @@ void TestModality::destroyedWindowEndsItsShowing()
     steps.then(QStringLiteral("the dialog up"), [&] { return inCharge(dialog); },
                [&] {
                    delete dialog;
-                   endedAtOnce = !toolkit::modality::front() && main.isEnabled();
+                   endedAtOnce = !toolkit::modality::front() && !toolkit::modality::isBlocked(&main);
                    // Made as the dialog was, so that it may well take the dialog's place in memory.
                    const auto another = std::make_unique<toolkit::Window>(
                        QStringLiteral("dialog"), QSize(100, 50), toolkit::Window::Frame::None,

@@ -315,7 +315,7 @@ void TestToolkit::closeByWindowManagerHidesAndEndsModalShowing()
         QElapsedTimer sinceClose;
         connect(&poll, &QTimer::timeout, &dialog, [&] {
             if (!sinceClose.isValid() && toolkit::modality::isShowing(dialog) && dialog.isVisible()) {
-                blocked = !owner.isEnabled();
+                blocked = toolkit::modality::isBlocked(&owner);
                 dialog.close();
                 sinceClose.start();
             } else if (sinceClose.isValid() && sinceClose.elapsed() > Generous) {
@@ -331,7 +331,7 @@ void TestToolkit::closeByWindowManagerHidesAndEndsModalShowing()
     QVERIFY(blocked);
     QVERIFY2(!forced, "the close did not end the modal showing");
     QVERIFY(!dialog.isVisible());
-    QVERIFY(owner.isEnabled() && owner.isVisible());
+    QVERIFY(!toolkit::modality::isBlocked(&owner) && owner.isVisible());
     QVERIFY(!toolkit::isEnding());
 }
 
