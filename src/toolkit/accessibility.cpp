@@ -345,6 +345,8 @@ QAccessibleInterface *createInterface(const QString &, QObject *object)
     return nullptr;
 }
 
+// Per process, as Qt's own switch is (QAccessible::isActive), which the observer below copies
+// here as it changes; tests turn it with QAccessible::setActive.
 bool g_listening = false;
 
 // Qt's accessibility tells its observers when the platform's bridge to assistive tools, or a

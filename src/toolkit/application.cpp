@@ -18,6 +18,8 @@ namespace toolkit {
 
 namespace {
 
+// Per process, as Qt's message handler and the signal handlers below are: set by the one
+// Application, which tests do not make.
 QtMessageHandler g_qtHandler = nullptr; // Qt's own, for everything we let through
 QString g_platformProblem;
 

@@ -3,6 +3,8 @@
 namespace toolkit {
 
 namespace {
+// Per process: assistive tools are one listener for all windows, installed once and kept,
+// across tests too.
 ChangeListener g_listener = nullptr;
 } // namespace
 

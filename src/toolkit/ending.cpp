@@ -7,6 +7,8 @@
 
 namespace toolkit {
 namespace {
+// Per process: the program ends once. Nothing resets it; a test that ends the program runs
+// last in its test process.
 bool g_ending = false;
 int g_exitCode = 0;
 } // namespace

@@ -15,9 +15,12 @@ namespace {
 
 // The user drives the program with keys: from a key that acts to the next mouse press. A
 // window that comes up meanwhile shows its mark at once, as the one it came from does.
+// Per process, as the user's one keyboard and mouse serve every window; nothing resets it
+// between tests: a test that reads the mark begins with the key or the press that sets it.
 bool g_keysInUse = false;
 
-// Where the last key went down, and when the last one came up.
+// Where the last key went down, and when the last one came up: per process, for a repeat may
+// go down in another window than it came up in; the next key overwrites them, in tests too.
 struct KeyRecord {
     int key = 0;
     quint64 time = 0;

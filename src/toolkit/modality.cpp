@@ -22,6 +22,8 @@ struct Showing {
     QEventLoop *loop = nullptr;
     bool ended = false;
 };
+// Per process, as the event loops that the showings run nest in the one application; the list
+// empties itself as each loop returns, so each test leaves it as it found it.
 std::list<Showing> g_showings; // innermost last
 
 Showing *find(const Window &window, bool runningOnly)

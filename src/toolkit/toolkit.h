@@ -23,11 +23,11 @@
 //      while its window is off the screen it runs its due ticks on whole-second wakeups.
 //  [x] Accessibility: each window and each element given a role, with name, state, bounds and
 //      its mouse gesture as an action, in reading order; the focused element; a label's text
-//      through the
-//      text interface, its changes announced at most about once a second, at once after input,
-//      and nothing spent while no assistive tool listens. Elements without a role are left out.
-//      The elements tell their changes (changes.h); accessibility listens.
-//  [x] Platforms: every xcb call in x11.h, the Wayland hand-over of the keyboard in wayland.h;
+//      through the text interface, read on demand (no change of it is announced), and nothing
+//      spent while no assistive tool listens. Elements without a role are left out. The
+//      elements tell their showing, hiding and focus (changes.h); accessibility listens.
+//  [x] Platforms: every xcb call in x11.h; the Wayland hand-over of the keyboard, and what
+//      GNOME's own protocol tells mutter of the modal windows, in wayland.h;
 //      each desktop's note stands where the code it shapes is: the drag's in windowdrag.cpp,
 //      the X server's key repeats in keyboard.cpp, the window managers' late restore in
 //      modality.cpp, minimised windows mapped for overviews in window.cpp.

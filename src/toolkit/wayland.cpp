@@ -36,7 +36,9 @@ constexpr int ActivationWaitMs = 1000;
 constexpr int LateGrantMs = 2000; // since the request: a later activation is the user's own
 
 enum class Verdict { Unknown, Grants, Refuses };
-Verdict g_verdict = Verdict::Unknown; // the compositor's, for the program's whole run
+// Per process: one compositor serves the program's whole run, and its verdict holds for it.
+// Nothing resets it: the Wayland tests run the program afresh for each verdict they watch.
+Verdict g_verdict = Verdict::Unknown;
 
 // With QT_LOGGING_RULES="orrery.handover.debug=true" each step of a hand-over writes a line
 // (asked, granted, refused, remapped), which the Wayland tests read.

@@ -16,7 +16,8 @@ bool running();
 void configure();
 
 // Brings WINDOW to the front with the keyboard, where the compositor lets it: asked for from
-// INPUT_WINDOW, the window that took the input (null: any), once Qt has its keyboard focus.
+// INPUT_WINDOW, the window that took the input (null: any of the program's), once Qt has its
+// keyboard focus.
 // Where the compositor refuses, REMAP (if any) maps the window afresh. Nothing happens once
 // STILL_WANTED says no. A compositor that speaks GNOME's protocol (mutter) is told to present
 // the window instead, at once.

@@ -68,7 +68,8 @@ public:
     };
     const Presence &presence() const { return m_presence; }
     void restore();
-    // In front, restored, with the keyboard, for input that INPUT_WINDOW took (null: none).
+    // In front, restored, with the keyboard, for input that INPUT_WINDOW took (null: no window
+    // in particular, any of the program's with the keyboard will do).
     // REMAP_IF_REFUSED: where the platform refuses to raise a shown window (some Wayland
     // compositors), it is mapped afresh (wayland.h).
     void comeForward(const QWidget *inputWindow, bool remapIfRefused);
