@@ -102,7 +102,7 @@ Keyboard::Action Keyboard::keyPressed(const QKeyEvent &event)
     Action action;
     const auto found = m_keys.find(Qt::Key(event.key()));
     if (found != m_keys.end()) {
-        action = {Action::Kind::RunHandler, nullptr, &found->second};
+        action = {Action::Kind::RunHandler, nullptr, found->second};
     } else {
         const auto inGroup = indexOf(m_group, m_focus);
         const int step = arrowStep(event.key());

@@ -27,8 +27,9 @@ public:
     // What a key press means to the window, which acts on it.
     struct Action {
         enum class Kind { None, EndProgram, Activate, RunHandler } kind = Kind::None;
-        Element *control = nullptr;                       // Activate: the control to act on
-        const std::function<void()> *handler = nullptr;  // RunHandler: the window's key handler
+        Element *control = nullptr;      // Activate: the control to act on
+        std::function<void()> handler{}; // RunHandler: a copy of the window's key handler, which
+                                         // may register its key afresh as it runs
     };
 
     // WINDOW's keyboard, whose focus mark is one of ELEMENTS (the window's client area).
