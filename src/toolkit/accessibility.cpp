@@ -280,7 +280,7 @@ public:
     explicit GroupAccessible(ChoiceGroup *group) : QAccessibleObject(group) {}
 
     const ChoiceGroup &group() const { return *static_cast<const ChoiceGroup *>(object()); }
-    Window *hostWindow() const { return group().choices().front()->hostWindow(); }
+    QWidget *hostWindow() const { return group().window(); } // its choices may all be gone
 
     QWindow *window() const override { return hostWindow()->windowHandle(); }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(hostWindow()); }

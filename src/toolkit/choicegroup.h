@@ -1,12 +1,13 @@
 #pragma once
+#include "element.h"
+
 #include <QObject>
 #include <QString>
+#include <QWidget>
 
 #include <vector>
 
 namespace toolkit {
-
-class Element;
 
 // A group of choices as assistive tools meet it: one object, named by its window, that holds
 // the choices (as a group box holds its radio buttons).
@@ -14,8 +15,15 @@ class ChoiceGroup : public QObject
 {
     Q_OBJECT
 public:
-    ChoiceGroup(QObject *parent, std::vector<Element *> choices, const QString &name)
-        : QObject(parent), m_choices(std::move(choices)), m_name(name) {}
+    // A child of WINDOW. A choice may die first (the window deletes its elements before its
+    // children, and a handler may delete one sooner): it leaves the group at once.
+    ChoiceGroup(QWidget *window, std::vector<Element *> choices, const QString &name)
+        : QObject(window), m_choices(std::move(choices)), m_name(name)
+    {
+        for (Element *choice : m_choices)
+            connect(choice, &QObject::destroyed, this, [this, choice] { std::erase(m_choices, choice); });
+    }
+    QWidget *window() const { return static_cast<QWidget *>(parent()); }
     const std::vector<Element *> &choices() const { return m_choices; }
     QString name() const { return m_name; }
 

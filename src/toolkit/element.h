@@ -56,9 +56,11 @@ public:
     void setClickHandler(std::function<void()> handler) { m_click = std::move(handler); }
     void setDoubleClickHandler(std::function<void()> handler) { m_doubleClick = std::move(handler); }
     void setMouseDownHandler(std::function<void()> handler) { m_mouseDown = std::move(handler); }
-    const std::function<void()> &clickHandler() const { return m_click; }
-    const std::function<void()> &doubleClickHandler() const { return m_doubleClick; }
-    const std::function<void()> &mouseDownHandler() const { return m_mouseDown; }
+    // Copies, which the window runs: a handler may set another in its place, or delete its
+    // element, as it runs.
+    std::function<void()> clickHandler() const { return m_click; }
+    std::function<void()> doubleClickHandler() const { return m_doubleClick; }
+    std::function<void()> mouseDownHandler() const { return m_mouseDown; }
 
     // What assistive tools see. An element without a role is decoration: it is left out.
     // Without a name of its own, an element is named by its text (labels).

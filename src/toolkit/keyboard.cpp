@@ -61,8 +61,7 @@ int arrowStep(int key)
     }
 }
 
-template <class T>
-std::ptrdiff_t indexOf(const std::vector<T *> &list, const T *item)
+std::ptrdiff_t indexOf(const std::vector<Element *> &list, const Element *item)
 {
     return std::find(list.begin(), list.end(), item) - list.begin();
 }
@@ -78,16 +77,31 @@ bool endsProgram(const QKeyEvent &event)
 
 void Keyboard::setFocusOrder(std::vector<Element *> order, Element *start)
 {
-    m_order = std::move(order);
+    m_order.assign(order.begin(), order.end());
     m_start = start;
     m_focus = start;
 }
 
+std::vector<Element *> Keyboard::focusOrder() const
+{
+    std::vector<Element *> live;
+    for (Element *control : m_order) {
+        if (control)
+            live.push_back(control);
+    }
+    return live;
+}
+
 void Keyboard::setChoiceGroup(std::vector<Element *> group, const QString &name)
 {
-    m_group = group;
     delete m_choiceGroup;
     m_choiceGroup = new ChoiceGroup(m_window, std::move(group), name);
+}
+
+const std::vector<Element *> &Keyboard::group() const
+{
+    static const std::vector<Element *> none;
+    return m_choiceGroup ? m_choiceGroup->choices() : none;
 }
 
 // Ctrl+Q ends the program, as the close glyphs do. Other keys act without modifiers (but the
@@ -105,15 +119,16 @@ Keyboard::Action Keyboard::keyPressed(const QKeyEvent &event)
     Action action;
     const auto found = m_keys.find(Qt::Key(event.key()));
     if (found != m_keys.end()) {
-        action = {Action::Kind::RunHandler, nullptr, &found->second};
+        action = {Action::Kind::RunHandler, nullptr, found->second};
     } else {
-        const auto inGroup = indexOf(m_group, m_focus);
+        const std::vector<Element *> &choices = group();
+        const auto inGroup = indexOf(choices, m_focus);
         const int step = arrowStep(event.key());
         if (m_focus && isActivation(event.key())) {
             action = {Action::Kind::Activate, m_focus};
-        } else if (step != 0 && inGroup < std::ptrdiff_t(m_group.size())) {
-            const auto count = std::ptrdiff_t(m_group.size());
-            action = {Action::Kind::Activate, m_group[size_t((inGroup + step + count) % count)]};
+        } else if (step != 0 && inGroup < std::ptrdiff_t(choices.size())) {
+            const auto count = std::ptrdiff_t(choices.size());
+            action = {Action::Kind::Activate, choices[size_t((inGroup + step + count) % count)]};
             focusOn(action.control);
         } else {
             return {};
@@ -133,31 +148,33 @@ void Keyboard::keyReleased(const QKeyEvent &event)
 // first, if none is); Tab from inside the group leaves it.
 bool Keyboard::isTabStop(const Element *element, bool fromGroup) const
 {
-    if (indexOf(m_group, element) == std::ptrdiff_t(m_group.size()))
+    const std::vector<Element *> &choices = group();
+    if (indexOf(choices, element) == std::ptrdiff_t(choices.size()))
         return true;
     if (fromGroup)
         return false;
-    const auto checked = std::find_if(m_group.begin(), m_group.end(), [](const Element *choice) {
+    const auto checked = std::find_if(choices.begin(), choices.end(), [](const Element *choice) {
         return choice->checkMark() && choice->checkMark()->isVisible();
     });
-    return element == (checked != m_group.end() ? *checked : m_group.front());
+    return element == (checked != choices.end() ? *checked : choices.front());
 }
 
 // Without a focus yet, Tab comes to the first control and Shift+Tab to the last.
 bool Keyboard::moveFocus(bool next)
 {
-    const auto count = std::ptrdiff_t(m_order.size());
+    const std::vector<Element *> order = focusOrder();
+    const auto count = std::ptrdiff_t(order.size());
     if (count == 0)
         return false;
-    const std::ptrdiff_t at = indexOf(m_order, m_focus);
-    const bool fromGroup = indexOf(m_group, m_focus) < std::ptrdiff_t(m_group.size());
+    const std::ptrdiff_t at = indexOf(order, m_focus);
+    const bool fromGroup = indexOf(group(), m_focus) < std::ptrdiff_t(group().size());
     std::ptrdiff_t to = at;
     for (std::ptrdiff_t tries = 0; tries < count; ++tries) {
         to = to == count ? (next ? 0 : count - 1) : (to + (next ? 1 : count - 1)) % count;
-        if (isTabStop(m_order[size_t(to)], fromGroup))
+        if (isTabStop(order[size_t(to)], fromGroup))
             break;
     }
-    focusOn(m_order[size_t(to)]);
+    focusOn(order[size_t(to)]);
     g_keysInUse = true;
     showMark();
     return true;

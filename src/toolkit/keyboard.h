@@ -27,16 +27,18 @@ public:
     // What a key press means to the window, which acts on it.
     struct Action {
         enum class Kind { None, EndProgram, Activate, RunHandler } kind = Kind::None;
-        Element *control = nullptr;                       // Activate: the control to act on
-        const std::function<void()> *handler = nullptr;  // RunHandler: the window's key handler
+        Element *control = nullptr;      // Activate: the control to act on
+        std::function<void()> handler{}; // RunHandler: a copy of the window's key handler, which
+                                         // may register its key afresh as it runs
     };
 
     // WINDOW's keyboard, whose focus mark is one of ELEMENTS (the window's client area).
     Keyboard(QWidget *window, Container *elements) : m_window(window), m_elements(elements) {}
 
     // The controls in reading order, and the one focused at each showing (a default button).
+    // A control deleted before the window leaves them.
     void setFocusOrder(std::vector<Element *> order, Element *start);
-    const std::vector<Element *> &focusOrder() const { return m_order; }
+    std::vector<Element *> focusOrder() const;
     Element *focus() const { return m_focus; }
     // Controls of the focus order that make one choice (radio buttons), named NAME: one stop
     // for Tab, the checked one; with the focus on it, the arrow keys move the focus to the
@@ -62,14 +64,15 @@ private:
     void focusOn(Element *element);
     void showMark();
     bool isTabStop(const Element *element, bool fromGroup) const;
+    const std::vector<Element *> &group() const;
 
     QWidget *m_window;
     Container *m_elements;
-    std::vector<Element *> m_order;
-    std::vector<Element *> m_group;
+    // The window deletes its elements after its keyboard, but a handler may delete one sooner.
+    std::vector<QPointer<Element>> m_order;
     ChoiceGroup *m_choiceGroup = nullptr; // the window's child
-    Element *m_start = nullptr;
-    Element *m_focus = nullptr;
+    QPointer<Element> m_start;
+    QPointer<Element> m_focus;
     std::map<Qt::Key, std::function<void()>> m_keys;
     FocusMark *m_mark = nullptr; // made when it first shows (a key, or a showing while keys are in use)
 };

@@ -315,9 +315,9 @@ void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
     if (button == Qt::LeftButton)
         m_leftPressed = element;
     const bool doubleClick = twice && button == Qt::LeftButton && element && element->doubleClickHandler();
-    const std::function<void()> &handler = doubleClick ? element->doubleClickHandler()
-                                           : element   ? element->mouseDownHandler()
-                                                       : m_mouseDown;
+    const std::function<void()> handler = doubleClick ? element->doubleClickHandler()
+                                          : element   ? element->mouseDownHandler()
+                                                      : m_mouseDown; // a copy: it may replace itself
     if (handler)
         dispatch(handler);
 }
@@ -337,7 +337,7 @@ void Window::keyPressEvent(QKeyEvent *event)
         activate(action.control);
         break;
     case Keyboard::Action::Kind::RunHandler:
-        dispatch(*action.handler);
+        dispatch(action.handler);
         break;
     }
 }

@@ -1,6 +1,7 @@
 // Moving, showing, hiding and repainting elements: a change repaints the rectangles it touches
 // and nothing more, and leaves the window looking exactly as a full repaint would draw it; a
-// panel's elements show inside the panel alone.
+// panel's elements show inside the panel alone. Elements deleted before their window leave
+// nothing behind that reaches them.
 #include "accessibility.h"
 #include "offscreen.h"
 #include "toolkit.h"
@@ -40,6 +41,48 @@ QRegion nextPaint(QWidget &window, const std::function<void()> &change)
     return watch.painted;
 }
 
+// A button "a", then a group of choices "x", "y", "z": the focus order, "a" focused at each
+// showing.
+struct Controls : Canvas {
+    Controls()
+    {
+        std::vector<Element *> order;
+        for (const char *name : {"a", "x", "y", "z"}) {
+            auto *control = new Picture(this, {10 + 40 * int(order.size()), 10, 30, 20});
+            control->setObjectName(QLatin1String(name));
+            control->setAccessible(order.empty() ? QAccessible::Button : QAccessible::RadioButton, control->objectName());
+            control->setClickHandler([] {});
+            order.push_back(control);
+        }
+        keyboard().setFocusOrder(order, order.front());
+        keyboard().setChoiceGroup({order.begin() + 1, order.end()}, QStringLiteral("choices"));
+    }
+    Element *control(const QString &name) const { return findChild<Element *>(name); }
+    // The focused control's name, read from the live elements alone: "" for none.
+    QString focusName() const
+    {
+        const Element *focus = keyboard().focus();
+        const auto live = std::find(elements().begin(), elements().end(), focus);
+        return !focus ? QString() : live != elements().end() ? (*live)->objectName() : QStringLiteral("a deleted one");
+    }
+    void type(const QString &keys)
+    {
+        for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QKeyCombination pressed = QKeySequence(key)[0];
+            QTest::keyClick(this, pressed.key(), pressed.keyboardModifiers());
+        }
+    }
+};
+
+// The names of what assistive tools list inside PARENT.
+QStringList childNames(const QAccessibleInterface *parent)
+{
+    QStringList names;
+    for (int i = 0; i < parent->childCount(); ++i)
+        names << parent->child(i)->text(QAccessible::Name);
+    return names;
+}
+
 qint64 area(const QRegion &region)
 {
     qint64 sum = 0;
@@ -58,6 +101,8 @@ private slots:
     void moveKeepsFractionAndRepaintsOnlyWhereItWasAndIs();
     void destroyedElementLeavesTheWindow();
     void checkMarkMayDieBeforeItsChoice();
+    void controlMayDieBeforeItsWindow_data();
+    void controlMayDieBeforeItsWindow();
     void movingElementLeavesNoTrail_data();
     void movingElementLeavesNoTrail();
     void movingElementPassesBeneathLaterOnes();
@@ -121,6 +166,65 @@ void TestElements::checkMarkMayDieBeforeItsChoice()
     delete mark;
     QCOMPARE(choice->checkMark(), nullptr);
     QVERIFY(!read->state().checked);
+}
+
+void TestElements::controlMayDieBeforeItsWindow_data()
+{
+    QTest::addColumn<QString>("before");    // keys typed before the deletion
+    QTest::addColumn<QStringList>("dying"); // the controls deleted
+    QTest::addColumn<QString>("after");     // keys typed after it
+    QTest::addColumn<QStringList>("focus"); // the focus after the deletion, then after each key
+    QTest::newRow("the focused start") << "" << QStringList{"a"} << "Tab Shift+Tab" << QStringList{"", "x", "x"};
+    QTest::newRow("a choice the arrows come to")
+        << "Tab" << QStringList{"y"} << "Down Down Up" << QStringList{"x", "z", "x", "z"};
+    QTest::newRow("the group's stop, its first choice")
+        << "" << QStringList{"x"} << "Tab Tab Tab Down" << QStringList{"a", "y", "a", "y", "z"};
+    QTest::newRow("the focused choice") << "Tab Down" << QStringList{"y"} << "Down Tab" << QStringList{"", "", "a"};
+    QTest::newRow("every choice") << "Tab" << QStringList{"x", "y", "z"} << "Tab Down" << QStringList{"", "a", "a"};
+}
+
+// A control deleted before its window leaves the focus order and its group of choices at once:
+// Tab, Shift+Tab and the arrows never come to it, assistive tools list it no more (also in the
+// group they already hold), and the next showing starts at no focus if it was the start.
+void TestElements::controlMayDieBeforeItsWindow()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, dying);
+    QFETCH(QString, after);
+    QFETCH(QStringList, focus);
+    installAccessibility();
+    Controls window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface *group = read->child(1); // held, as a reader holds what it has read
+    QCOMPARE(group->text(QAccessible::Name), QStringLiteral("choices"));
+    window.type(before);
+
+    for (const QString &name : dying)
+        delete window.control(name);
+    QStringList visited{window.focusName()};
+    for (const QString &key : after.split(QLatin1Char(' '))) {
+        window.type(key);
+        visited << window.focusName();
+    }
+    QCOMPARE(visited, focus);
+
+    QStringList choices{"x", "y", "z"};
+    QStringList listed{"a", "choices"};
+    for (const QString &name : dying) {
+        choices.removeOne(name);
+        listed.removeOne(name);
+    }
+    if (choices.isEmpty())
+        listed.removeOne(QStringLiteral("choices"));
+    QCOMPARE(childNames(read), listed);
+    QCOMPARE(childNames(group), choices);
+    QCOMPARE(group->parent()->object(), &window);
+
+    window.hide();
+    window.show();
+    QCOMPARE(window.focusName(), dying.contains(QStringLiteral("a")) ? QString() : QStringLiteral("a"));
 }
 
 void TestElements::movingElementLeavesNoTrail_data()

@@ -1,5 +1,7 @@
 // The toolkit's timers on a real event loop: enabling, disabling, and ticks that
-// wait in a nested event loop (as a tick that opens a modal window does).
+// wait in a nested event loop (as a tick that opens a modal window does); what a click is, and
+// handlers that replace themselves as they run.
+#include "mouse.h"
 #include "offscreen.h"
 #include "dispatch.h"
 #include "modality.h"
@@ -46,7 +48,35 @@ void runNestedLoopUntil(Condition done)
 // How the timer under test comes to a stop.
 enum Stop { FromOutside, ByOwnTick, WhileWaiting, ReenabledWhileWaiting, ToggledWhileWaiting };
 
+// Where a handler stands: an element's click, double-click or mouse-down, the bare client
+// area's mouse-down, or one of the window's keys (Escape).
+enum class Slot { Click, DoubleClick, MouseDown, BareMouseDown, Key };
+
+// What a handler that replaces itself saw: kept out of its closure, which it may destroy.
+struct SelfReplacement {
+    std::function<void()> replace;   // sets another handler in its place, or deletes its element
+    std::weak_ptr<const int> closure; // expires with the last copy of the handler's closure
+    int runs = 0;
+    bool outlivedReplacement = false;
+};
+SelfReplacement g_self;
+
+// The handler under test: its closure alone holds the token that g_self watches, so the
+// token outlives the replacement only if the window ran a copy of it.
+std::function<void()> selfReplacingHandler(std::function<void()> replace)
+{
+    auto token = std::make_shared<const int>();
+    g_self = {std::move(replace), token};
+    return [token] {
+        ++g_self.runs;
+        g_self.replace();
+        g_self.outlivedReplacement = !g_self.closure.expired();
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Slot)
 
 class TestToolkit : public QObject
 {
@@ -62,6 +92,8 @@ private slots:
     void windowTimersWaitForItsFirstFrame();
     void clickIsPressAndReleaseOnTheSameElement_data();
     void clickIsPressAndReleaseOnTheSameElement();
+    void handlerThatReplacesItselfRunsToItsEnd_data();
+    void handlerThatReplacesItselfRunsToItsEnd();
     void closeByWindowManagerHidesAndEndsModalShowing();
 };
 
@@ -295,6 +327,69 @@ void TestToolkit::clickIsPressAndReleaseOnTheSameElement()
     QVERIFY2(clicked == clicks, hidden ? "a control hidden between press and release took the click"
                                        : "a click is not a left press and release on the same control");
     QCOMPARE(otherClicked, 0);
+}
+
+void TestToolkit::handlerThatReplacesItselfRunsToItsEnd_data()
+{
+    QTest::addColumn<Slot>("slot");
+    QTest::addColumn<QString>("input"); // "click", "double-click", or a key
+    QTest::addColumn<bool>("deletes");  // the handler deletes its element, else sets another in its place
+    QTest::newRow("click, sets another") << Slot::Click << "click" << false;
+    QTest::newRow("click, deletes its element") << Slot::Click << "click" << true;
+    QTest::newRow("click by Space on the focus, sets another") << Slot::Click << "Space" << false;
+    QTest::newRow("click by Return on the focus, deletes its element") << Slot::Click << "Return" << true;
+    QTest::newRow("double-click, sets another") << Slot::DoubleClick << "double-click" << false;
+    QTest::newRow("double-click, deletes its element") << Slot::DoubleClick << "double-click" << true;
+    QTest::newRow("mouse-down, sets another") << Slot::MouseDown << "click" << false;
+    QTest::newRow("mouse-down, deletes its element") << Slot::MouseDown << "click" << true;
+    QTest::newRow("the bare client area's mouse-down, sets another") << Slot::BareMouseDown << "click" << false;
+    QTest::newRow("the window's key, registers the key afresh") << Slot::Key << "Esc" << false;
+}
+
+// A handler may set another in its own place, or delete its element, as it runs: the window
+// runs a copy of it, which lives until it returns.
+void TestToolkit::handlerThatReplacesItselfRunsToItsEnd()
+{
+    QFETCH(Slot, slot);
+    QFETCH(QString, input);
+    QFETCH(bool, deletes);
+    toolkit::Window window(QStringLiteral("w"), QSize(120, 80), toolkit::Window::Frame::None,
+                           toolkit::Window::TaskBar::Entry);
+    QPointer<toolkit::Element> element = new toolkit::Picture(&window, {10, 10, 20, 20});
+    window.keyboard().setFocusOrder({element}, element);
+    const auto install = [&](std::function<void()> handler) {
+        switch (slot) {
+        case Slot::Click:
+            return element->setClickHandler(std::move(handler));
+        case Slot::DoubleClick:
+            return element->setDoubleClickHandler(std::move(handler));
+        case Slot::MouseDown:
+            return element->setMouseDownHandler(std::move(handler));
+        case Slot::BareMouseDown:
+            return window.setMouseDownHandler(std::move(handler));
+        case Slot::Key:
+            return window.keyboard().setKeyHandler(Qt::Key_Escape, std::move(handler));
+        }
+    };
+    install(selfReplacingHandler([&] {
+        if (deletes)
+            delete element;
+        else
+            install([] {});
+    }));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint at = slot == Slot::BareMouseDown ? QPoint(60, 60) : QPoint(15, 15);
+    if (input == QLatin1String("click"))
+        click(&window, at);
+    else if (input == QLatin1String("double-click"))
+        doubleClick(&window, at);
+    else
+        QTest::keyClick(&window, QKeySequence(input)[0].key());
+    QCOMPARE(g_self.runs, 1);
+    QVERIFY2(g_self.outlivedReplacement, "the handler's closure was destroyed while it ran");
+    QCOMPARE(element.isNull(), deletes);
+    g_self = {};
 }
 
 // A close by the window manager dismisses a window as its own controls would: hidden, its
