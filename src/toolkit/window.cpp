@@ -79,7 +79,7 @@ void Window::ensureLoaded()
         return;
     m_loaded = true;
     if (m_load)
-        dispatch(m_load);
+        dispatch(std::function<void()>(m_load)); // a copy: the handler may set another
 }
 
 // The native window exists from the first showing on, or from its first dialog's; every mouse
