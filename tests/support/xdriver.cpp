@@ -215,8 +215,12 @@ bool isMinimized(WindowId window)
 
 bool isActive(WindowId window)
 {
-    const CommandResult r = runCommand(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    return r.ok() && r.out.trimmed() == QByteArray::number(qint64(window));
+    const QByteArray id = QByteArray::number(qint64(window));
+    const CommandResult active = runCommand(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
+    if (!active.ok() || active.out.trimmed() != id)
+        return false;
+    const CommandResult focus = runCommand(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    return focus.ok() && focus.out.trimmed() == id;
 }
 
 QPoint pointer()

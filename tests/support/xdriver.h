@@ -64,7 +64,9 @@ QList<QImage> windowIcons(WindowId window);
 bool undecorated(WindowId window);
 // A window manager runs (and says so on the root window).
 bool hasWindowManager();
-// The window that has the focus, as the window manager says (_NET_ACTIVE_WINDOW).
+// The window has the focus: the window manager says so (_NET_ACTIVE_WINDOW), and the X server
+// gives it the keyboard. The window manager names the window it activates before the client
+// has taken the keyboard (WM_TAKE_FOCUS): a key typed between goes to the window before.
 bool isActive(WindowId window);
 // Iconified: WM_STATE Iconic, or _NET_WM_STATE_HIDDEN.
 bool isMinimized(WindowId window);
