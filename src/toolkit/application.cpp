@@ -115,9 +115,19 @@ Application::Application(int &argc, char **argv, const QString &desktopFileName)
     }
 }
 
+// Qt 6.4 tears its Wayland connection down by waiting for its event thread, which it may have
+// left in wl_display_read_events for a second reader that never comes: the process would
+// linger for ever, its windows gone (seen under load on sway and weston, about one end in
+// five). There the program ends as soon as its event loop returns, its output flushed; it
+// keeps nothing that a teardown would save.
 int Application::run()
 {
-    return isEnding() ? exitCode() : exec();
+    const int code = isEnding() ? exitCode() : exec();
+    if (wayland::running()) {
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    return code;
 }
 
 } // namespace toolkit

@@ -14,7 +14,8 @@ public:
     // DESKTOP_FILE_NAME names the menu entry that desktops match the windows to.
     Application(int &argc, char **argv, const QString &desktopFileName);
 
-    // Runs until the program ends; the exit code is the program's.
+    // Runs until the program ends; the exit code is the program's. On Wayland the process
+    // ends here, without tearing Qt's platform down (application.cpp says why).
     int run();
 };
 
