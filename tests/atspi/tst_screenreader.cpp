@@ -199,6 +199,9 @@ void TestScreenReader::switchingTheScaleTellsTheCheckedChoicesAlone()
         timer->setEnabled(false);
     main.Form_Load();
     main.show();
+    // What the showing tells (the window's activation, its focus) is told before the switch,
+    // however slowly the machine runs.
+    QVERIFY(QTest::qWaitForWindowActive(&main));
     main.activate(main.findChild<toolkit::Element *>(QStringLiteral("seca")));
     for (int tick = 0; tick < 8; ++tick)
         main.time_Timer(); // 80 s
@@ -210,7 +213,7 @@ void TestScreenReader::switchingTheScaleTellsTheCheckedChoicesAlone()
         told << (h.type == QAccessible::StateChanged ? QStringLiteral("checked: ") : QStringLiteral("other: "))
                     + h.object->objectName();
     told.sort();
-    QCOMPARE(told, (QStringList{"checked: daya", "checked: seca"}));
+    QCOMPARE(told.join(QLatin1String(", ")), QStringLiteral("checked: daya, checked: seca"));
     QAccessibleInterface *clock = accessible(main.findChild<QObject *>(QStringLiteral("clock")));
     QCOMPARE(clock->textInterface()->text(0, -1), QStringLiteral("hour 0, minute 0, second 0, day 1, month 1, year 4000"));
 }
