@@ -30,8 +30,9 @@ namespace {
 // refused, and from then on a press or a key maps the window afresh at once, so that a user
 // waits once. A remap's own activation is no grant, and a window coming up is not asked for;
 // a grant that comes late still tells that the compositor honours requests. (The wait is
-// long: a busy mutter grants after more than half a second, and a remap where the request
-// would have been granted costs the place the user gave the window.)
+// long: a busy mutter granted after more than half a second, and a remap where the request
+// would have been granted costs the place the user gave the window. Mutter is no longer
+// asked where it speaks GNOME's protocol, below.)
 constexpr int ActivationWaitMs = 1000;
 constexpr int LateGrantMs = 2000; // since the request: a later activation is the user's own
 
@@ -41,7 +42,7 @@ enum class Verdict { Unknown, Grants, Refuses };
 Verdict g_verdict = Verdict::Unknown;
 
 // With QT_LOGGING_RULES="orrery.handover.debug=true" each step of a hand-over writes a line
-// (asked, granted, refused, remapped), which the Wayland tests read.
+// (presented, asked, granted, refused, remapped), which the Wayland tests read.
 Q_LOGGING_CATEGORY(handoverLog, "orrery.handover", QtWarningMsg)
 
 // One window to bring forward at a time: its request, made from the window that took the
@@ -51,8 +52,6 @@ Q_LOGGING_CATEGORY(handoverLog, "orrery.handover", QtWarningMsg)
 class Handover : public QObject
 {
 public:
-    using QObject::QObject;
-
     explicit Handover(QObject *parent) : QObject(parent)
     {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, &Handover::focused);
