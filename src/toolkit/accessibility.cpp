@@ -125,11 +125,6 @@ bool blocked(const Element *e)
     return modality::isBlocked(e->hostWindow());
 }
 
-bool hasAction(const Element *e)
-{
-    return e->clickHandler() || e->doubleClickHandler();
-}
-
 class ElementAccessible : public QAccessibleObject,
                           public QAccessibleActionInterface,
                           public QAccessibleTextInterface
@@ -183,7 +178,7 @@ public:
             s.checkable = true;
             s.checked = mark->isVisible();
         }
-        if (hasAction(e) && blocked(e))
+        if (e->hasAction() && blocked(e))
             s.disabled = true;
         s.readOnly = e->hasAccessibleText();
         const std::vector<Element *> &order = w->keyboard().focusOrder();
@@ -215,17 +210,17 @@ public:
     QStringList actionNames() const override
     {
         const Element *e = element();
-        return hasAction(e) && !blocked(e) ? QStringList{pressAction()} : QStringList{};
+        return e->hasAction() && !blocked(e) ? QStringList{pressAction()} : QStringList{};
     }
     void doAction(const QString &actionName) override
     {
         Element *e = element();
-        if (actionName != pressAction() || !hasAction(e) || blocked(e))
+        if (actionName != pressAction() || !e->hasAction() || blocked(e))
             return;
         QMetaObject::invokeMethod(
             e->hostWindow(),
             [e = QPointer<Element>(e)] {
-                if (e && hasAction(e) && !blocked(e) && !isEnding())
+                if (e && e->hasAction() && !blocked(e) && !isEnding())
                     e->hostWindow()->activate(e);
             },
             Qt::QueuedConnection);

@@ -61,6 +61,10 @@ public:
     std::function<void()> clickHandler() const { return m_click; }
     std::function<void()> doubleClickHandler() const { return m_doubleClick; }
     std::function<void()> mouseDownHandler() const { return m_mouseDown; }
+    // What the keyboard or an assistive tool does to the control (Window::activate): its
+    // click, or its double-click if it takes no click; empty if it takes neither.
+    std::function<void()> action() const { return m_click ? m_click : m_doubleClick; }
+    bool hasAction() const { return m_click || m_doubleClick; }
 
     // What assistive tools see. An element without a role is decoration: it is left out.
     // Without a name of its own, an element is named by its text (labels).

@@ -167,7 +167,8 @@ bool Keyboard::moveFocus(bool next)
     if (count == 0)
         return false;
     const std::ptrdiff_t at = indexOf(order, m_focus);
-    const bool fromGroup = indexOf(group(), m_focus) < std::ptrdiff_t(group().size());
+    const std::vector<Element *> &choices = group();
+    const bool fromGroup = indexOf(choices, m_focus) < std::ptrdiff_t(choices.size());
     std::ptrdiff_t to = at;
     for (std::ptrdiff_t tries = 0; tries < count; ++tries) {
         to = to == count ? (next ? 0 : count - 1) : (to + (next ? 1 : count - 1)) % count;

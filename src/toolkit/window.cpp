@@ -304,10 +304,11 @@ void Window::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     Element *element = std::exchange(m_leftPressed, nullptr);
-    if (!element || !element->clickHandler() || !element->isVisible())
+    if (!element || !element->isVisible())
         return;
-    if (element->clientGeometry().contains(event->position().toPoint() - clientRect().topLeft()))
-        dispatch(element->clickHandler());
+    const std::function<void()> click = element->clickHandler();
+    if (click && element->clientGeometry().contains(event->position().toPoint() - clientRect().topLeft()))
+        dispatch(click);
 }
 
 void Window::routePress(Element *element, Qt::MouseButton button, bool twice)
@@ -379,10 +380,8 @@ void Window::endGestures()
 
 void Window::activate(Element *element)
 {
-    if (element->clickHandler())
-        dispatch(element->clickHandler());
-    else if (element->doubleClickHandler())
-        dispatch(element->doubleClickHandler());
+    if (const std::function<void()> action = element->action())
+        dispatch(action);
 }
 
 // A close by the window manager's own means: the main window ends the program,

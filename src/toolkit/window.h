@@ -88,8 +88,7 @@ public:
     // The focus order, the window's keys and the focus mark.
     Keyboard &keyboard() { return m_keyboard; }
     const Keyboard &keyboard() const { return m_keyboard; }
-    // What a control does when the keyboard or an assistive tool acts on it: its click, or
-    // its double-click if it takes no click.
+    // Runs the control's action (Element::action), as the keyboard or an assistive tool asks.
     void activate(Element *element);
 
     void invalidate(const QRect &rect) override;
