@@ -355,10 +355,11 @@ public:
 // What assistive tools hear of the elements' changes, while they listen. A text that changes is
 // not among them: it is read on demand, for Orca presents a change only of the focused object
 // or of a live region, and a running clock must not talk unasked.
-void changed(Element *element, Change change)
+void changed(QObject *object, Change change)
 {
     if (!g_listening)
         return;
+    auto *element = static_cast<Element *>(object); // all but Blocked tell of an element
     switch (change) {
     case Change::Shown:
     case Change::Hidden: {
@@ -380,6 +381,14 @@ void changed(Element *element, Change change)
     case Change::Focus: {
         QAccessibleEvent focus(element, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
+        break;
+    }
+    case Change::Blocked: {
+        // A reader keeps the states it read: the window's "unavailable" would outlast its block.
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent event(object, disabled);
+        QAccessible::updateAccessibility(&event);
         break;
     }
     }

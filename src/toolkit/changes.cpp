@@ -13,10 +13,10 @@ void listenToChanges(ChangeListener listener)
     g_listener = listener;
 }
 
-void tell(Element *element, Change change)
+void tell(QObject *object, Change change)
 {
     if (g_listener)
-        g_listener(element, change);
+        g_listener(object, change);
 }
 
 } // namespace toolkit

@@ -82,13 +82,15 @@ bool isBlocked(const QWidget *window)
 
 // Whether a window is blocked is read from the showings alone, whatever order they end in,
 // as Qt's own modality reads its modal windows: no window keeps a flag of its own that a
-// caller could set otherwise. The windows hear of each change. (Qt's own modality would also
+// caller could set otherwise. The windows hear of each change, compared with what blocked
+// them BEFORE (the front window then, or null). (Qt's own modality would also
 // hint the window manager, and several window managers then refuse to minimise a modal window
 // that has a task-bar entry of its own.)
-void applyBlocks()
+void applyBlocks(const Window *before)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *window = qobject_cast<Window *>(w))
+        auto *window = qobject_cast<Window *>(w);
+        if (window && (before && window != before) != isBlocked(window))
             window->blockChanged();
     }
 }
@@ -99,9 +101,10 @@ void run(Window &window)
         bringForward(window, Input::Show);
         return;
     }
+    const Window *before = front();
     g_showings.push_back(Showing{&window, nullptr, false});
     const auto entry = std::prev(g_showings.end());
-    applyBlocks();
+    applyBlocks(before);
     window.show();
     QEventLoop loop;
     if (!entry->ended) { // unless the show itself ended it
@@ -119,8 +122,9 @@ void hidden(Window &window)
     Showing *showing = find(window, true);
     if (!showing)
         return;
+    const Window *before = front();
     showing->ended = true;
-    applyBlocks();
+    applyBlocks(before);
     if (showing->loop)
         showing->loop->quit(); // the showing ends once control is back in its loop
 }

@@ -1,5 +1,6 @@
 #include "window.h"
 #include "background.h"
+#include "changes.h"
 #include "dispatch.h"
 #include "modality.h"
 #include "timer.h"
@@ -368,6 +369,7 @@ void Window::blockChanged()
 {
     if (modality::isBlocked(this))
         endGestures();
+    tell(this, Change::Blocked);
 }
 
 // A press, and the drag it began, end with the window's showing or its taking input: their

@@ -98,7 +98,7 @@ public:
     QPoint clientOffset() const override { return {}; }
     // What a close by the window manager does: end the program, or hide the window.
     void setEndsProgramOnClose(bool ends) { m_endsProgramOnClose = ends; }
-    // Whether the window is blocked may have changed (modality.h, which answers it).
+    // Whether the window is blocked has changed (modality.h, which answers it).
     void blockChanged();
 
 protected:

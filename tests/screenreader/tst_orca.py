@@ -147,6 +147,8 @@ def run(program, language, words, speech):
         # the clock, which where-am-I reads again, each number with what it is.
         said = speech.after(["Return"], words["clock"], "the main window's focused control")
         check(says_clock(words, said), f"the focused clock heard without its reading: {said}")
+        # The main window, no longer blocked, is not heard as unavailable.
+        check(not any("grayed" in line for line in said), f"the main window heard as unavailable: {said}")
         print(f"PASS [{language}]: after the greeting the reader says {said}", flush=True)
         said = speech.after(["KP_Enter"], words["clock"], "where-am-I on the clock")
         check(says_clock(words, said), f"where-am-I on the clock said {said}")
