@@ -108,6 +108,7 @@ void Window::setVisible(bool visible)
 {
     if (!visible) {
         QWidget::setVisible(false);
+        x11::keyboardAfterHide(this);
         endGestures();
         modality::hidden(*this);
         return;

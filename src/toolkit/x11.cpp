@@ -1,5 +1,6 @@
 #include "x11.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -129,6 +130,35 @@ void mapNormally(QWidget *window)
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, uint32_t(hints.size()),
                         hints.data());
     xcb_flush(c);
+}
+
+void keyboardAfterHide(QWidget *hidden)
+{
+    xcb_connection_t *c = connection();
+    if (!c || QGuiApplication::focusWindow() != hidden->windowHandle())
+        return;
+    // Asked after Qt's unmap, on the same connection: a focus that was really in the hidden
+    // window has already moved, and its events are on their way.
+    const Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus)
+        return;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == hidden || !window->isVisible() || window->internalWinId() != focus->focus)
+            continue;
+        // The focus event Qt went without, sent to the program alone (an empty mask sends it
+        // to the window's creator): a request to activate the window would change nothing
+        // that X reports, for X's focus is already there.
+        xcb_focus_in_event_t event = {};
+        event.response_type = XCB_FOCUS_IN;
+        event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.event = focus->focus;
+        event.mode = XCB_NOTIFY_MODE_NORMAL;
+        char wire[32] = {}; // every event is 32 bytes on the wire
+        std::memcpy(wire, &event, sizeof event);
+        xcb_send_event(c, false, focus->focus, XCB_EVENT_MASK_NO_EVENT, wire);
+        xcb_flush(c);
+        return;
+    }
 }
 
 std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button)

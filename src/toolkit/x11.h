@@ -23,6 +23,14 @@ void skipTaskBar(QWidget *window);
 // window managers (openbox, xfwm4) then map the window minimised every time it is shown again.
 void mapNormally(QWidget *window);
 
+// Gives the keyboard, as Qt sees it, back to the window that has X's input focus once HIDDEN
+// has gone from the screen. Qt's xcb takes the program's own activation requests
+// (_NET_ACTIVE_WINDOW, which it receives too) for a focus change before the window manager
+// has decided; one that declines the request (mutter at times, openbox under load) leaves X's
+// focus where it was, and no focus event ever tells Qt so. Qt sends every key to the window it
+// believes focused: once that window had hidden, every key went to it until a click.
+void keyboardAfterHide(QWidget *hidden);
+
 // Where the pointer is now (global, device-independent), if BUTTON is still down and the
 // window manager offers to move windows with the pointer; else nothing.
 std::optional<QPointF> pointerHeldDown(QWidget *window, Qt::MouseButton button);

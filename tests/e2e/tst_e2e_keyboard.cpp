@@ -108,6 +108,8 @@ private slots:
     void closeUpOpensAndGoesBack();
     void ctrlQEndsTheProgram_data();
     void ctrlQEndsTheProgram();
+    void noKeyIsLostWhenTheWindowManagerDeclinesToActivate_data();
+    void noKeyIsLostWhenTheWindowManagerDeclinesToActivate();
 
 private:
     bool start();
@@ -366,6 +368,52 @@ void KeyboardE2E::ctrlQEndsTheProgram()
     QCOMPARE(m_program->process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program->process().exitCode(), 0);
     QCOMPARE(m_program->process().readAllStandardError(), QByteArray());
+}
+
+void KeyboardE2E::noKeyIsLostWhenTheWindowManagerDeclinesToActivate_data()
+{
+    QTest::addColumn<bool>("settled"); // the program has handled its turn to the main window
+    QTest::newRow("Return once the program has turned") << true;
+    QTest::newRow("Return at once") << false;
+}
+
+// A window manager may decline the program's request to activate a window (mutter does at
+// times, after it has activated the main window itself): X's keyboard then stays with the
+// blocked main window while the greeting is in front. Return there dismisses the greeting, and
+// the keys after it reach the main window, however the window manager answers. The fixture is
+// a window manager that declines every request: the root window announces activation requests
+// and nobody carries them out, the keyboard goes only where the test sets it.
+void KeyboardE2E::noKeyIsLostWhenTheWindowManagerDeclinesToActivate()
+{
+    QFETCH(bool, settled);
+    if (xdriver::hasWindowManager())
+        QSKIP("the fixture stands in for the window manager");
+    const QStringList announce{QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_NET_SUPPORTED"),
+                               QStringLiteral("32a"), QStringLiteral("-set"), QStringLiteral("_NET_SUPPORTED"),
+                               QStringLiteral("_NET_ACTIVE_WINDOW")};
+    QVERIFY(xdriver::runCommand(QStringLiteral("xprop"), announce).ok());
+    const auto unannounce = qScopeGuard([] {
+        xdriver::runCommand(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("-remove"), QStringLiteral("_NET_SUPPORTED")});
+    });
+    QVERIFY2(start(), qPrintable(m_failure));
+    const ProgramDriver::Window main = m_program->mainWindow();
+
+    // The user turns to the main window: X gives it the keyboard, the program asks for the
+    // greeting to be activated instead, and nothing comes of the request.
+    QVERIFY(xdriver::xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(main.id)}));
+    if (settled) { // two frames of the greeting's sign: the program has handled its turn
+        for (int frame = 0; frame < 2; ++frame) {
+            const QImage before = client(m_greeting);
+            QVERIFY(xdriver::waitFor([&] { return client(m_greeting) != before; }, ProgramDriver::WaitTimeoutMs));
+        }
+    }
+    QVERIFY(keys(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!shows(m_greeting), ProgramDriver::WaitTimeoutMs);
+    QVERIFY(keys(QStringLiteral("Tab")));
+    QVERIFY2(xdriver::waitFor([&] { return markedInMain() == QLatin1String("1den"); }, ProgramDriver::WaitTimeoutMs),
+             qPrintable(QStringLiteral("the Tab after the greeting did not reach the main window (its mark: %1)")
+                            .arg(markedInMain())));
 }
 
 QTEST_MAIN(KeyboardE2E)
