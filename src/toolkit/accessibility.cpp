@@ -359,7 +359,15 @@ void changed(QObject *object, Change change)
 {
     if (!g_listening)
         return;
-    auto *element = static_cast<Element *>(object); // all but Blocked tell of an element
+    if (change == Change::Blocked) {
+        // A reader keeps the states it read: the window's "unavailable" would outlast its block.
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent event(object, disabled);
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    auto *element = static_cast<Element *>(object); // every other change tells of an element
     switch (change) {
     case Change::Shown:
     case Change::Hidden: {
@@ -383,14 +391,8 @@ void changed(QObject *object, Change change)
         QAccessible::updateAccessibility(&focus);
         break;
     }
-    case Change::Blocked: {
-        // A reader keeps the states it read: the window's "unavailable" would outlast its block.
-        QAccessible::State disabled;
-        disabled.disabled = true;
-        QAccessibleStateChangeEvent event(object, disabled);
-        QAccessible::updateAccessibility(&event);
+    case Change::Blocked: // told above: of a window
         break;
-    }
     }
 }
 
