@@ -359,18 +359,10 @@ void changed(QObject *object, Change change)
 {
     if (!g_listening)
         return;
-    if (change == Change::Blocked) {
-        // A reader keeps the states it read: the window's "unavailable" would outlast its block.
-        QAccessible::State disabled;
-        disabled.disabled = true;
-        QAccessibleStateChangeEvent event(object, disabled);
-        QAccessible::updateAccessibility(&event);
-        return;
-    }
-    auto *element = static_cast<Element *>(object); // every other change tells of an element
     switch (change) {
     case Change::Shown:
     case Change::Hidden: {
+        auto *element = static_cast<Element *>(object);
         if (element->accessibleRole() != QAccessible::NoRole) {
             QAccessibleEvent event(element, change == Change::Shown ? QAccessible::ObjectShow : QAccessible::ObjectHide);
             QAccessible::updateAccessibility(&event);
@@ -387,12 +379,18 @@ void changed(QObject *object, Change change)
         break;
     }
     case Change::Focus: {
-        QAccessibleEvent focus(element, QAccessible::Focus);
+        QAccessibleEvent focus(object, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
         break;
     }
-    case Change::Blocked: // told above: of a window
+    case Change::Blocked: {
+        // A reader keeps the states it read: the window's "unavailable" would outlast its block.
+        QAccessible::State disabled;
+        disabled.disabled = true;
+        QAccessibleStateChangeEvent event(object, disabled);
+        QAccessible::updateAccessibility(&event);
         break;
+    }
     }
 }
 

@@ -26,6 +26,12 @@ struct Showing {
 // empties itself as each loop returns, so each test leaves it as it found it.
 std::list<Showing> g_showings; // innermost last
 
+// The rule: with MODAL in front, every other window is blocked.
+bool blockedBy(const Window *modal, const QWidget *window)
+{
+    return modal && window != modal;
+}
+
 Showing *find(const Window &window, bool runningOnly)
 {
     for (auto it = g_showings.rbegin(); it != g_showings.rend(); ++it) {
@@ -76,8 +82,7 @@ bool isShowing(const Window &window)
 
 bool isBlocked(const QWidget *window)
 {
-    const Window *modal = front();
-    return modal && window != modal;
+    return blockedBy(front(), window);
 }
 
 // Whether a window is blocked is read from the showings alone, whatever order they end in,
@@ -90,7 +95,7 @@ void applyBlocks(const Window *before)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         auto *window = qobject_cast<Window *>(w);
-        if (window && (before && window != before) != isBlocked(window))
+        if (window && blockedBy(before, window) != isBlocked(window))
             window->blockChanged();
     }
 }
